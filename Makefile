@@ -1,0 +1,45 @@
+# Two commands do everything: `make run` and `make test`.
+# Both install missing Debian packages, configure and build into build/.
+
+BUILD_DIR  := build
+ASAN_DIR   := build-asan
+BENCH_DIR  := build-bench
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CTEST_ARGS := --output-on-failure -j $(JOBS)
+APP        := $(BUILD_DIR)/app/quorvel-entry-edit
+# /usr/bin first: the benchmark peers use Debian's numpy and pandas.
+PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
+
+.PHONY: run test build deps sanitize bench clean
+
+deps:
+	@sh tools/install-deps.sh build
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(APP)
+
+test: build
+	cd $(BUILD_DIR) && ctest $(CTEST_ARGS)
+
+# The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/.ci/ubsan.supp \
+	  ctest $(CTEST_ARGS)
+
+bench: deps
+	@sh tools/install-deps.sh bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench
+	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)

@@ -1,0 +1,45 @@
+#ifndef SPECIESMODEL_H
+#define SPECIESMODEL_H
+
+#include "mystandarditemmodel.h"
+
+#include <QImage>
+
+// The species record of the open document: one row of twelve columns, the
+// last of which holds the picture of the structural formula.
+class SpeciesModel : public MyStandardItemModel
+{
+    Q_OBJECT
+public:
+    enum Column
+    {
+        NameColumn = 0,
+        AliasesColumn = 1,
+        MassColumn = 2,
+        FormulaColumn = 3,
+        InChIColumn = 4,
+        CASColumn = 5,
+        PubChemColumn = 6,
+        AIEColumn = 7,
+        VIEColumn = 8,
+        AIECommentColumn = 9,
+        VIECommentColumn = 10,
+        ImageColumn = 11,
+        ColumnCount = 12
+    };
+
+    explicit SpeciesModel(QObject* parent = nullptr);
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    QImage getImage() const;
+
+signals:
+    void imageChanged();
+
+private:
+    static QImage toImage(const QVariant& value);
+    bool isUnchangedMassText(const QModelIndex& index, const QVariant& value) const;
+};
+
+#endif // SPECIESMODEL_H
