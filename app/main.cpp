@@ -1,0 +1,18 @@
+#include "interfacescale.h"
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    InterfaceScale::prepareEnvironment();
+
+    QApplication app(argc, argv);
+    InterfaceScale::apply(app);
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/resources/icons/quorvel.icns")));
+
+    MainWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,103 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "speciesmodel.h"
+
+#include <QDataWidgetMapper>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QPixmap>
+#include <QSettings>
+
+namespace {
+const char* const organisationName = "Oxtavia";
+const char* const applicationName = "QUORVEL";
+const char* const lastFolderKey = "lastOpenFolder";
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), networkManager(new QNetworkAccessManager(this)),
+      speciesModel(new SpeciesModel(this)), mapper(new QDataWidgetMapper(this)),
+      currentFilePath(QString()), isModified(false)
+{
+    ui->setupUi(this);
+
+    // The MDI area fills the centre directly; the designer's container goes.
+    setCentralWidget(ui->mdiArea);
+
+    connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(speciesModel, &SpeciesModel::imageChanged, this, &MainWindow::updateImageFromSpecies);
+
+    setupMapper();
+
+    // The form's fields refuse drops, so a file dropped anywhere on the
+    // window reaches the window itself.
+    setAcceptDrops(true);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::setModified()
+{
+    updateWindowTitle(true);
+}
+
+void MainWindow::updateWindowTitle(bool modified)
+{
+    const QString name =
+        currentFilePath.isEmpty() ? tr("(untitled)") : QFileInfo(currentFilePath).fileName();
+    QString title = tr("QUORVEL Entry Edit - ") + name;
+    if (modified)
+        title += QStringLiteral(" *");
+    isModified = modified;
+    setWindowTitle(title);
+}
+
+void MainWindow::setlastfolder(const QString& filePath)
+{
+    QSettings settings(QString::fromLatin1(organisationName), QString::fromLatin1(applicationName));
+    settings.setValue(QString::fromLatin1(lastFolderKey), QFileInfo(filePath).absolutePath());
+}
+
+QString MainWindow::lastfolder()
+{
+    QSettings settings(QString::fromLatin1(organisationName), QString::fromLatin1(applicationName));
+    return settings.value(QString::fromLatin1(lastFolderKey), QDir::homePath()).toString();
+}
+
+void MainWindow::setupMapper()
+{
+    mapper->setModel(speciesModel);
+
+    const QByteArray property("cleanedHtml");
+    mapper->addMapping(ui->lineEditSpecies, SpeciesModel::NameColumn, property);
+    mapper->addMapping(ui->textEditAliases, SpeciesModel::AliasesColumn, property);
+    mapper->addMapping(ui->lineEditMass, SpeciesModel::MassColumn, property);
+    mapper->addMapping(ui->lineEditSumFormula, SpeciesModel::FormulaColumn, property);
+    mapper->addMapping(ui->lineEditInChI, SpeciesModel::InChIColumn, property);
+    mapper->addMapping(ui->lineEditCAS, SpeciesModel::CASColumn, property);
+    mapper->addMapping(ui->lineEditCID, SpeciesModel::PubChemColumn, property);
+    mapper->addMapping(ui->lineEditAIE, SpeciesModel::AIEColumn, property);
+    mapper->addMapping(ui->lineEditVIE, SpeciesModel::VIEColumn, property);
+    mapper->addMapping(ui->lineEditAIEComment, SpeciesModel::AIECommentColumn, property);
+    mapper->addMapping(ui->lineEditVIEComment, SpeciesModel::VIECommentColumn, property);
+    mapper->toFirst();
+
+    connect(speciesModel, &QAbstractItemModel::dataChanged, this, &MainWindow::setModified);
+}
+
+void MainWindow::updateImageFromSpecies()
+{
+    const QImage image = speciesModel->getImage();
+    if (image.isNull()) {
+        ui->imageLabel->clear();
+        return;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    ui->imageLabel->setPixmap(
+        pixmap.scaled(ui->imageLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

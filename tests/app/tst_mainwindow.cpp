@@ -1,0 +1,326 @@
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <memory>
+
+// The window's shell: actions, menus, tool bar, dock, title and last folder.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void actions_data();
+    void actions();
+    void menusAndToolBar();
+    void centralAreaAndDock();
+    void fieldsRefuseDrops();
+
+    void titleAtStart();
+    void title_data();
+    void title();
+    void firstChangeMarksModified();
+    void exitClosesTheWindow();
+
+    void lastFolderDefaultsToHome();
+    void lastFolderFollowsSetLastFolder_data();
+    void lastFolderFollowsSetLastFolder();
+
+private:
+    std::unique_ptr<MainWindow> window;
+};
+
+namespace {
+QStringList actionNames(const QWidget* widget)
+{
+    QStringList names;
+    for (const QAction* action : widget->actions())
+        names << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    return names;
+}
+} // namespace
+
+void TestMainWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestMainWindow::init()
+{
+    window = std::make_unique<MainWindow>();
+}
+
+void TestMainWindow::cleanup()
+{
+    window.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+void TestMainWindow::actions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<bool>("noMenuRole");
+
+    // A tool tip left empty defaults to the text without its mnemonic.
+    QTest::addRow("actionLoadSpecies") << "&Open"
+                                       << "Ctrl+O"
+                                       << "Open"
+                                       << "document-open" << false;
+    QTest::addRow("actionSaveSpecies") << "&Save"
+                                       << "Ctrl+S"
+                                       << "Save"
+                                       << "document-save" << false;
+    QTest::addRow("actionLoadSpectrum") << "&Open"
+                                        << "Ctrl+Shift+O"
+                                        << "Open"
+                                        << "document-open" << false;
+    QTest::addRow("actionCopy") << "&Copy"
+                                << "Ctrl+Shift+C"
+                                << "Copy"
+                                << "edit-copy" << false;
+    QTest::addRow("actionPaste") << "&Paste"
+                                 << "Ctrl+Shift+V"
+                                 << "Paste"
+                                 << "edit-paste" << false;
+    QTest::addRow("actionNew") << "&New"
+                               << "Ctrl+Shift+N"
+                               << "New"
+                               << "document-new" << false;
+    QTest::addRow("actionDelete") << "&Delete"
+                                  << "Ctrl+Shift+D"
+                                  << "Delete"
+                                  << "edit-delete" << false;
+    QTest::addRow("actionClean") << "&Clean"
+                                 << "Ctrl+D"
+                                 << "Clean"
+                                 << "edit-clear-history" << false;
+    QTest::addRow("actionExit") << "E&xit"
+                                << ""
+                                << "Exit"
+                                << "application-exit" << false;
+    QTest::addRow("actionSaveSpeciesAs") << "Save &as"
+                                         << ""
+                                         << "Save as"
+                                         << "document-save-as" << false;
+    QTest::addRow("actionSaveSpectrumAs") << "Save &as"
+                                          << ""
+                                          << "Save as"
+                                          << "document-save-as" << false;
+    QTest::addRow("actionSuperscript") << "sup"
+                                       << "Ctrl+P"
+                                       << "Ctrl + P"
+                                       << "format-text-superscript" << true;
+    QTest::addRow("actionSubscript") << "sub"
+                                     << "Ctrl+B"
+                                     << "Ctrl + B"
+                                     << "format-text-subscript" << true;
+    QTest::addRow("actionSelectFolder") << "Select Folder"
+                                        << ""
+                                        << "Select Folder"
+                                        << "folder-new" << true;
+    QTest::addRow("actionPreviousFile") << "Previous File"
+                                        << ""
+                                        << "Previous File"
+                                        << "go-previous" << true;
+    QTest::addRow("actionNextFile") << "Next File"
+                                    << ""
+                                    << "Next File"
+                                    << "go-next" << true;
+}
+
+void TestMainWindow::actions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, icon);
+    QFETCH(bool, noMenuRole);
+
+    const auto* action = window->findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(action);
+    QCOMPARE(action->parent(), window.get());
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(action->toolTip(), toolTip);
+    QCOMPARE(action->menuRole(), noMenuRole ? QAction::NoRole : QAction::TextHeuristicRole);
+
+    // The icon is the resource file itself, and it really renders.
+    QVERIFY(!action->icon().isNull());
+    const QImage drawn = action->icon().pixmap(16, 16).toImage();
+    const QImage expected =
+        QIcon(QStringLiteral(":/icons/resources/%1.svg").arg(icon)).pixmap(16, 16).toImage();
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn, expected);
+}
+
+void TestMainWindow::menusAndToolBar()
+{
+    const auto* species = window->findChild<QMenu*>("menuSpecies");
+    const auto* spectrum = window->findChild<QMenu*>("menuSpectrum");
+    QVERIFY(species && spectrum);
+    QCOMPARE(window->menuBar()->actions().at(0), species->menuAction());
+    QCOMPARE(window->menuBar()->actions().at(1), spectrum->menuAction());
+    QCOMPARE(species->title(), "&Species");
+    QCOMPARE(spectrum->title(), "S&pectrum");
+    QCOMPARE(actionNames(species),
+             QStringList({"actionLoadSpecies", "actionSaveSpecies", "actionSaveSpeciesAs", "|",
+                          "actionClean", "actionExit"}));
+    QCOMPARE(actionNames(spectrum),
+             QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum",
+                          "actionSaveSpectrumAs", "|", "actionCopy", "actionPaste"}));
+
+    const auto* toolBar = window->findChild<QToolBar*>("toolBar");
+    QVERIFY(toolBar);
+    QCOMPARE(toolBar->windowTitle(), "toolBar");
+    QCOMPARE(window->toolBarArea(const_cast<QToolBar*>(toolBar)), Qt::TopToolBarArea);
+    QCOMPARE(window->iconSize(), QSize(16, 16));
+    QCOMPARE(actionNames(toolBar),
+             QStringList({"actionSuperscript", "actionSubscript", "|", "actionSelectFolder",
+                          "actionPreviousFile", "actionNextFile"}));
+    QVERIFY(window->findChild<QStatusBar*>("statusbar"));
+    QCOMPARE(window->statusBar()->objectName(), "statusbar");
+}
+
+void TestMainWindow::centralAreaAndDock()
+{
+    QCOMPARE(window->size(), QSize(1272, 873));
+    auto* mdiArea = window->findChild<QMdiArea*>("mdiArea");
+    QVERIFY(mdiArea);
+    QCOMPARE(window->centralWidget(), mdiArea);
+    QCOMPARE(mdiArea->viewMode(), QMdiArea::TabbedView);
+    QCOMPARE(mdiArea->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(mdiArea->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(mdiArea->subWindowList().isEmpty());
+    // The designer's container widget is discarded once the MDI area replaces it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window->findChild<QWidget*>("centralwidget"));
+
+    auto* dock = window->findChild<QDockWidget*>("speciesDock");
+    QVERIFY(dock);
+    QCOMPARE(dock->windowTitle(), "Species profile");
+    QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    QCOMPARE(dock->features(), QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    QVERIFY(!dock->features().testFlag(QDockWidget::DockWidgetClosable));
+    QCOMPARE(dock->styleSheet(), "QDockWidget::title { background-color: #a0a0a0; padding: 4px; }\n"
+                                 "QWidget { background-color: #c9c9c9; }\n");
+}
+
+void TestMainWindow::fieldsRefuseDrops()
+{
+    const auto fields = window->findChild<QDockWidget*>("speciesDock")->findChildren<QTextEdit*>();
+    QCOMPARE(fields.size(), 11);
+    for (const QTextEdit* field : fields)
+        QVERIFY2(!field->acceptDrops(), qPrintable(field->objectName()));
+    QVERIFY(window->acceptDrops());
+}
+
+void TestMainWindow::titleAtStart()
+{
+    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit");
+    QVERIFY(!window->isModified);
+    QVERIFY(window->currentFilePath.isEmpty());
+}
+
+void TestMainWindow::title_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("untitled, unchanged") << "" << false << "QUORVEL Entry Edit - (untitled)";
+    QTest::addRow("untitled, changed") << "" << true << "QUORVEL Entry Edit - (untitled) *";
+    QTest::addRow("titled, unchanged")
+        << "/data/species/CH4.json" << false << "QUORVEL Entry Edit - CH4.json";
+    QTest::addRow("titled, changed")
+        << "/data/species/CH4.json" << true << "QUORVEL Entry Edit - CH4.json *";
+}
+
+void TestMainWindow::title()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, modified);
+    QFETCH(QString, expected);
+
+    window->currentFilePath = path;
+    window->updateWindowTitle(!modified);
+    window->updateWindowTitle(modified);
+    QCOMPARE(window->windowTitle(), expected);
+    QCOMPARE(window->isModified, modified);
+}
+
+void TestMainWindow::firstChangeMarksModified()
+{
+    auto* model = window->findChild<QAbstractItemModel*>();
+    QVERIFY(model);
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Methane")));
+    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
+    QVERIFY(window->isModified);
+
+    // A write that changes nothing leaves an unmarked title unmarked.
+    window->updateWindowTitle(false);
+    QVERIFY(!model->setData(model->index(0, 0), QStringLiteral("Methane")));
+    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled)");
+}
+
+void TestMainWindow::exitClosesTheWindow()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->findChild<QAction*>("actionExit")->trigger();
+    QVERIFY(!window->isVisible());
+}
+
+void TestMainWindow::lastFolderDefaultsToHome()
+{
+    QCOMPARE(window->lastfolder(), QDir::homePath());
+}
+
+void TestMainWindow::lastFolderFollowsSetLastFolder_data()
+{
+    QTest::addColumn<QString>("filePath");
+    QTest::addColumn<QString>("folder");
+
+    QTest::addRow("absolute file") << "/data/species/CH4.json"
+                                   << "/data/species";
+    QTest::addRow("relative file")
+        << "spectra/a.json" << QDir::current().absoluteFilePath("spectra");
+    QTest::addRow("file in root") << "/CH4.json"
+                                  << "/";
+}
+
+void TestMainWindow::lastFolderFollowsSetLastFolder()
+{
+    QFETCH(QString, filePath);
+    QFETCH(QString, folder);
+
+    window->setlastfolder(filePath);
+    QCOMPARE(window->lastfolder(), folder);
+    // The setting is the store's, not the window's: a new window reads it too.
+    MainWindow other;
+    QCOMPARE(other.lastfolder(), folder);
+    QCOMPARE(QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
+                 .value(QStringLiteral("lastOpenFolder"))
+                 .toString(),
+             folder);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

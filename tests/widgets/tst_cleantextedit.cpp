@@ -1,0 +1,294 @@
+#include "cleantextedit.h"
+
+#include <QAbstractItemModelTester>
+#include <QDataWidgetMapper>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// One run of characters with one format. A '\n' in the text starts a new paragraph,
+// QChar::LineSeparator breaks the line inside the paragraph.
+struct Run
+{
+    QString text;
+    QTextCharFormat format;
+};
+using Runs = QList<Run>;
+
+Run plain(const QString& text)
+{
+    return {text, QTextCharFormat()};
+}
+
+Run aligned(const QString& text, QTextCharFormat::VerticalAlignment alignment)
+{
+    QTextCharFormat format;
+    format.setVerticalAlignment(alignment);
+    return {text, format};
+}
+
+Run sub(const QString& text)
+{
+    return aligned(text, QTextCharFormat::AlignSubScript);
+}
+
+Run sup(const QString& text)
+{
+    return aligned(text, QTextCharFormat::AlignSuperScript);
+}
+
+Run bold(Run run)
+{
+    run.format.setFontWeight(QFont::Bold);
+    return run;
+}
+
+void fill(QTextDocument* document, const Runs& runs)
+{
+    QTextCursor cursor(document);
+    for (const Run& run : runs) {
+        cursor.insertText(run.text, run.format);
+    }
+}
+
+const QString lineSeparator = QString(QChar(QChar::LineSeparator));
+
+using Edit = std::function<void(CleanTextEdit&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Runs)
+Q_DECLARE_METATYPE(Edit)
+
+class TestCleanTextEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void construction();
+    void propertyContract();
+    void extractsRestrictedRichText_data();
+    void extractsRestrictedRichText();
+    void setCleanedHtmlRoundTrip_data();
+    void setCleanedHtmlRoundTrip();
+    void typedSpecialCharactersStayUnescaped();
+    void notifiesContentChanges_data();
+    void notifiesContentChanges();
+    void bindsThroughWidgetMapper();
+
+private:
+    std::unique_ptr<CleanTextEdit> editor;
+};
+
+void TestCleanTextEdit::init()
+{
+    editor = std::make_unique<CleanTextEdit>();
+}
+
+void TestCleanTextEdit::cleanup()
+{
+    editor.reset();
+}
+
+void TestCleanTextEdit::construction()
+{
+    QVERIFY(editor->tabChangesFocus());
+    QVERIFY(!editor->acceptRichText());
+    QCOMPARE(editor->cleanedHtml(), QString());
+}
+
+void TestCleanTextEdit::propertyContract()
+{
+    const QMetaObject* meta = editor->metaObject();
+    QCOMPARE(meta->className(), "CleanTextEdit");
+    const QMetaProperty property = meta->property(meta->indexOfProperty("cleanedHtml"));
+    QVERIFY(property.isValid());
+    QCOMPARE(property.metaType(), QMetaType::fromType<QString>());
+    QVERIFY(property.isReadable());
+    QVERIFY(property.isWritable());
+    QVERIFY(property.isStored());
+    QVERIFY(!property.isUser());
+    QVERIFY(!property.isResettable());
+    QVERIFY(property.hasNotifySignal());
+    QCOMPARE(property.notifySignal().name(), QByteArray("cleanedHtmlChanged"));
+}
+
+void TestCleanTextEdit::extractsRestrictedRichText_data()
+{
+    QTest::addColumn<Runs>("runs");
+    QTest::addColumn<QString>("expected");
+
+    const QString ls = lineSeparator;
+    QTextCharFormat italicRed;
+    italicRed.setFontItalic(true);
+    italicRed.setForeground(Qt::red);
+
+    QTest::addRow("empty document") << Runs{} << QString();
+    QTest::addRow("plain text") << Runs{plain("H2O")} << "H2O";
+    QTest::addRow("subscript") << Runs{plain("H"), sub("2"), plain("O")} << "H<sub>2</sub>O";
+    QTest::addRow("superscript") << Runs{plain("e"), sup("-")} << "e<sup>-</sup>";
+    QTest::addRow("sub then sup") << Runs{plain("x"), sub("i"), sup("2")}
+                                  << "x<sub>i</sub><sup>2</sup>";
+    QTest::addRow("two paragraphs") << Runs{plain("a\nb")} << "a<br>b";
+    QTest::addRow("line separator") << Runs{plain("a" + ls + "b")} << "a<br>b";
+    QTest::addRow("trailing empty paragraph") << Runs{plain("a\n")} << "a<br>";
+    QTest::addRow("trailing line separator") << Runs{plain("a" + ls)} << "a<br>";
+    QTest::addRow("two empty paragraphs") << Runs{plain("\n")} << "<br>";
+    QTest::addRow("empty paragraph between") << Runs{plain("a\n\nb")} << "a<br><br>b";
+    QTest::addRow("sub run with line separator")
+        << Runs{sub("a" + ls + "b")} << "<sub>a</sub><br><sub>b</sub>";
+    QTest::addRow("sub run ending in line separator")
+        << Runs{sub("a" + ls), plain("b")} << "<sub>a</sub><br><sub></sub>b";
+    QTest::addRow("sub run across paragraphs")
+        << Runs{sub("a\nb")} << "<sub>a</sub><br><sub>b</sub>";
+    QTest::addRow("adjacent sub runs of different formats")
+        << Runs{bold(sub("a")), sub("b")} << "<sub>a</sub><sub>b</sub>";
+    QTest::addRow("bold, italic and colour dropped")
+        << Runs{bold(plain("C")), Run{"H", italicRed}, bold(sub("4"))} << "CH<sub>4</sub>";
+    QTest::addRow("html special characters") << Runs{plain("a<b R&D x>y")} << "a<b R&D x>y";
+    QTest::addRow("special characters in a run") << Runs{sup("<&>")} << "<sup><&></sup>";
+    QTest::addRow("spaces kept") << Runs{plain("  a  b  ")} << "  a  b  ";
+}
+
+void TestCleanTextEdit::extractsRestrictedRichText()
+{
+    QFETCH(Runs, runs);
+    QFETCH(QString, expected);
+
+    fill(editor->document(), runs);
+    QCOMPARE(editor->cleanedHtml(), expected);
+
+    // The walk reads the document it is given, not the editor's own one.
+    QTextDocument other;
+    fill(&other, runs);
+    editor->setCleanedHtml(QStringLiteral("unrelated"));
+    QCOMPARE(editor->extractAllowedHtmlFromDocument(&other), expected);
+}
+
+void TestCleanTextEdit::setCleanedHtmlRoundTrip_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+
+    const QString ls = lineSeparator;
+    QTest::addRow("empty") << QString() << QString() << QString();
+    QTest::addRow("sub and br") << "CH<sub>4</sub><br>x"
+                                << "CH4" + ls + "x"
+                                << "CH<sub>4</sub><br>x";
+    QTest::addRow("sup") << "e<sup>-</sup>"
+                         << "e-"
+                         << "e<sup>-</sup>";
+    QTest::addRow("line feed becomes space") << "a\nb"
+                                             << "a b"
+                                             << "a b";
+    QTest::addRow("entity decoded") << "R&amp;D"
+                                    << "R&D"
+                                    << "R&D";
+    QTest::addRow("white space collapsed") << "a  \t b"
+                                           << "a b"
+                                           << "a b";
+    QTest::addRow("other markup dropped") << "<b>N</b><i>O</i><sub>2</sub>"
+                                          << "NO2"
+                                          << "NO<sub>2</sub>";
+}
+
+void TestCleanTextEdit::setCleanedHtmlRoundTrip()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+
+    editor->setCleanedHtml(html);
+    QCOMPARE(editor->document()->toRawText(), shown);
+    QCOMPARE(editor->cleanedHtml(), expected);
+    QCOMPARE(editor->property("cleanedHtml").toString(), expected);
+}
+
+void TestCleanTextEdit::typedSpecialCharactersStayUnescaped()
+{
+    QTest::keyClicks(editor.get(), QStringLiteral("a<b R&D"));
+    QCOMPARE(editor->cleanedHtml(), QStringLiteral("a<b R&D"));
+}
+
+void TestCleanTextEdit::notifiesContentChanges_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("changes");
+
+    const auto selectAll = [](CleanTextEdit& e) {
+        QTextCursor cursor = e.textCursor();
+        cursor.select(QTextCursor::Document);
+        return cursor;
+    };
+    const auto mergeIntoAll = [selectAll](const QTextCharFormat& format) {
+        return Edit(
+            [selectAll, format](CleanTextEdit& e) { selectAll(e).mergeCharFormat(format); });
+    };
+    QTextCharFormat subscript;
+    subscript.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    QTextCharFormat boldFormat;
+    boldFormat.setFontWeight(QFont::Bold);
+
+    QTest::addRow("setCleanedHtml")
+        << Edit([](CleanTextEdit& e) { e.setCleanedHtml(QStringLiteral("CO<sub>2</sub>")); })
+        << true;
+    QTest::addRow("typed character")
+        << Edit([](CleanTextEdit& e) { QTest::keyClick(&e, Qt::Key_X); }) << true;
+    QTest::addRow("backspace") << Edit([](CleanTextEdit& e) {
+        e.moveCursor(QTextCursor::End);
+        QTest::keyClick(&e, Qt::Key_Backspace);
+    }) << true;
+    QTest::addRow("subscript applied") << mergeIntoAll(subscript) << true;
+    QTest::addRow("bold applied") << mergeIntoAll(boldFormat) << true;
+    QTest::addRow("cleared") << Edit([](CleanTextEdit& e) { e.clear(); }) << true;
+    QTest::addRow("cursor moved") << Edit([](CleanTextEdit& e) {
+        e.moveCursor(QTextCursor::Start);
+    }) << false;
+    QTest::addRow("text selected")
+        << Edit([selectAll](CleanTextEdit& e) { e.setTextCursor(selectAll(e)); }) << false;
+}
+
+void TestCleanTextEdit::notifiesContentChanges()
+{
+    QFETCH(Edit, edit);
+    QFETCH(bool, changes);
+
+    editor->setCleanedHtml(QStringLiteral("CO2"));
+    editor->moveCursor(QTextCursor::End);
+    QSignalSpy spy(editor.get(), &CleanTextEdit::cleanedHtmlChanged);
+    edit(*editor);
+    QCOMPARE(spy.count() > 0, changes);
+}
+
+void TestCleanTextEdit::bindsThroughWidgetMapper()
+{
+    QStandardItemModel model(1, 1);
+    QAbstractItemModelTester tester(&model);
+    model.setData(model.index(0, 0), QStringLiteral("H<sub>2</sub>O"));
+
+    QDataWidgetMapper mapper;
+    mapper.setModel(&model);
+    mapper.addMapping(editor.get(), 0, "cleanedHtml");
+    mapper.toFirst();
+    QCOMPARE(editor->cleanedHtml(), QStringLiteral("H<sub>2</sub>O"));
+
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor.get(), QStringLiteral("<"));
+    QVERIFY(mapper.submit());
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("H<sub>2</sub>O<"));
+}
+
+QTEST_MAIN(TestCleanTextEdit)
+#include "tst_cleantextedit.moc"

@@ -1,0 +1,31 @@
+#ifndef CLEANTEXTEDIT_H
+#define CLEANTEXTEDIT_H
+
+#include "cleanhtmlcontent.h"
+
+#include <QTextEdit>
+
+class QTextDocument;
+
+// A text field whose content is read and written as HTML limited to sub, sup and br.
+class CleanTextEdit : public QTextEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString cleanedHtml READ cleanedHtml WRITE setCleanedHtml NOTIFY cleanedHtmlChanged)
+
+public:
+    explicit CleanTextEdit(QWidget* parent = nullptr);
+    ~CleanTextEdit() override;
+
+    QString cleanedHtml() const;
+    void setCleanedHtml(const QString& html);
+    QString extractAllowedHtmlFromDocument(QTextDocument* document) const;
+
+signals:
+    void cleanedHtmlChanged();
+
+private slots:
+    void onTextChanged();
+};
+
+#endif // CLEANTEXTEDIT_H
