@@ -1,0 +1,260 @@
+#include "numberformat.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr std::uint64_t powersOfTen[] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull,
+                                         100000000000000000ull,
+                                         1000000000000000000ull};
+constexpr int maxFastDecimals = 9;
+constexpr std::uint64_t maxFixedScaled = powersOfTen[18];
+constexpr int significantDigits = 6;
+constexpr std::uint64_t smallestSixDigits = 100000;
+constexpr std::uint64_t smallestSevenDigits = 1000000;
+
+// Room for a sign, 18 digits, a point and more; and for a pair of them.
+constexpr int numberCapacity = 32;
+constexpr int pairCapacity = 2 * numberCapacity + 2;
+
+enum class Rounding
+{
+    TiesAwayFromZero, // how the toolkit rounds both its fixed and its general format
+    Down
+};
+
+// value × 10^power as an integer, computed exactly from the bits of the
+// double. value is finite and positive, |power| at most 18. False when the
+// operands or the result leave what 128-bit arithmetic covers.
+bool scaled(double value, int power, Rounding rounding, std::uint64_t* result)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biasedExponent = int(bits >> 52);
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    int binaryExponent = -1074;
+    if (biasedExponent != 0) {
+        mantissa |= std::uint64_t(1) << 52;
+        binaryExponent = biasedExponent - 1075;
+    }
+    // value × 10^power = numerator / denominator
+    UInt128 numerator = mantissa;
+    UInt128 denominator = 1;
+    if (power >= 0)
+        numerator *= powersOfTen[power];
+    else
+        denominator = powersOfTen[-power];
+    UInt128 quotient = 0;
+    bool roundUp = false;
+    if (binaryExponent >= 0) {
+        if (binaryExponent > 60 || numerator >> (127 - binaryExponent) != 0)
+            return false;
+        numerator <<= binaryExponent;
+    }
+    const int shift = binaryExponent < 0 ? -binaryExponent : 0;
+    if (power >= 0 && shift > 120) {
+        // numerator < 2^113: the value is far below one half
+        *result = 0;
+        return true;
+    }
+    if (power >= 0 && shift > 0) {
+        quotient = numerator >> shift;
+        const UInt128 remainder = numerator - (quotient << shift);
+        roundUp = remainder >= UInt128(1) << (shift - 1);
+    } else {
+        if (shift > 60)
+            return false;
+        denominator <<= shift;
+        quotient = numerator / denominator;
+        const UInt128 remainder = numerator - quotient * denominator;
+        roundUp = 2 * remainder >= denominator;
+    }
+    if (rounding == Rounding::TiesAwayFromZero && roundUp)
+        ++quotient;
+    if (quotient > UINT64_MAX)
+        return false;
+    *result = std::uint64_t(quotient);
+    return true;
+}
+
+// The decimal digits of value, at least minimumDigits of them (leading zeros).
+char* writeDigits(char* out, std::uint64_t value, int minimumDigits)
+{
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count < minimumDigits)
+        digits[count++] = '0';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+// QString::number(value, 'f', decimals) into out; nullptr when the value is
+// left to the toolkit. The sign is written for every negative value, also when
+// it rounds to zero, but not for negative zero, as the toolkit does.
+char* writeFixed(char* out, double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > maxFastDecimals)
+        return nullptr;
+    std::uint64_t digits = 0;
+    if (value != 0 && (!scaled(std::fabs(value), decimals, Rounding::TiesAwayFromZero, &digits) ||
+                       digits >= maxFixedScaled))
+        return nullptr;
+    if (value < 0)
+        *out++ = '-';
+    const std::uint64_t unit = powersOfTen[decimals];
+    out = writeDigits(out, digits / unit, 1);
+    if (decimals > 0) {
+        *out++ = '.';
+        out = writeDigits(out, digits % unit, decimals);
+    }
+    return out;
+}
+
+// QString::number(value, 'g', 6) into out; nullptr when the value is left to
+// the toolkit. Six significant digits, trailing zeros dropped; exponent
+// notation below 1e-4 and from 1e6 on, with a signed exponent of at least two
+// digits. Zero, negative zero included, is "0".
+char* writeGeneral(char* out, double value)
+{
+    if (value == 0) {
+        *out++ = '0';
+        return out;
+    }
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-5 && magnitude < 1e15))
+        return nullptr;
+
+    // The decimal exponent, exactly: the power of ten that puts the
+    // truncated value at six digits, found from an estimate.
+    int binaryExponent = 0;
+    std::frexp(magnitude, &binaryExponent);
+    int power = significantDigits - 1 - (binaryExponent - 1) * 1233 / 4096;
+    std::uint64_t digits = 0;
+    if (!scaled(magnitude, power, Rounding::Down, &digits))
+        return nullptr;
+    while (digits >= smallestSevenDigits) {
+        if (!scaled(magnitude, --power, Rounding::Down, &digits))
+            return nullptr;
+    }
+    while (digits < smallestSixDigits) {
+        if (!scaled(magnitude, ++power, Rounding::Down, &digits))
+            return nullptr;
+    }
+    int exponent = significantDigits - 1 - power;
+    if (!scaled(magnitude, power, Rounding::TiesAwayFromZero, &digits))
+        return nullptr;
+    if (digits == smallestSevenDigits) { // 999999.5 and up round to a new digit
+        digits = smallestSixDigits;
+        ++exponent;
+    }
+
+    int digitCount = significantDigits;
+    while (digits % 10 == 0) {
+        digits /= 10;
+        --digitCount;
+    }
+    char text[significantDigits];
+    writeDigits(text, digits, digitCount);
+
+    if (value < 0)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= significantDigits) {
+        *out++ = text[0];
+        if (digitCount > 1) {
+            *out++ = '.';
+            for (int i = 1; i < digitCount; ++i)
+                *out++ = text[i];
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        return writeDigits(out, std::uint64_t(std::abs(exponent)), 2);
+    }
+    if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *out++ = i < digitCount ? text[i] : '0';
+        if (digitCount > exponent + 1) {
+            *out++ = '.';
+            for (int i = exponent + 1; i < digitCount; ++i)
+                *out++ = text[i];
+        }
+        return out;
+    }
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = -1; i > exponent; --i)
+        *out++ = '0';
+    for (int i = 0; i < digitCount; ++i)
+        *out++ = text[i];
+    return out;
+}
+
+QString latin1(const char* begin, const char* end)
+{
+    return QString::fromLatin1(begin, end - begin);
+}
+
+} // namespace
+
+QString NumberFormat::fixed(double value, int decimals)
+{
+    char buffer[numberCapacity];
+    if (const char* end = writeFixed(buffer, value, decimals))
+        return latin1(buffer, end);
+    return QString::number(value, 'f', decimals);
+}
+
+QString NumberFormat::general(double value)
+{
+    char buffer[numberCapacity];
+    if (const char* end = writeGeneral(buffer, value))
+        return latin1(buffer, end);
+    return QString::number(value, 'g', significantDigits);
+}
+
+QString NumberFormat::fixedPair(double first, int firstDecimals, double second, int secondDecimals)
+{
+    char buffer[pairCapacity];
+    if (char* end = writeFixed(buffer, first, firstDecimals)) {
+        *end++ = ' ';
+        if ((end = writeFixed(end, second, secondDecimals)))
+            return latin1(buffer, end);
+    }
+    return fixed(first, firstDecimals) + u' ' + fixed(second, secondDecimals);
+}
+
+QString NumberFormat::generalPair(double first, double second)
+{
+    char buffer[pairCapacity];
+    if (char* end = writeGeneral(buffer, first)) {
+        *end++ = ';';
+        *end++ = ' ';
+        if ((end = writeGeneral(end, second)))
+            return latin1(buffer, end);
+    }
+    return general(first) + QStringLiteral("; ") + general(second);
+}

@@ -1,0 +1,234 @@
+#include "spectrummodel.h"
+
+#include "cleanhtmlcontent.h"
+#include "numberformat.h"
+#include "pointtext.h"
+#include "spectrummath.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <optional>
+#include <utility>
+
+namespace {
+constexpr int rowCountOfRecord = 1;
+constexpr int columnCountOfRecord = 16;
+constexpr int refreshDelayMs = 2000;
+
+constexpr int columnSpectType = 3;
+constexpr int columnLineSpectrum = 9;
+constexpr int simulationType = 4;
+
+struct TextColumn
+{
+    const char* key;
+    int column;
+};
+
+// Common text columns, written through the tag cleaning.
+constexpr TextColumn commonTextColumns[] = {
+    {"Title", 0}, {"Uploader", 1},        {"DOI", 2},         {"FurtherRefs", 4},
+    {"T", 5},     {"FurtherComments", 6}, {"CreatedDate", 7}, {"FacilityDate", 8},
+};
+// Type groups, written as stored.
+constexpr TextColumn experimentColumns[] = {
+    {"Source", 10},
+    {"Resolution", 11},
+    {"Normalization", 12},
+};
+constexpr TextColumn simulationColumns[] = {
+    {"LevelOfTheory", 13},
+    {"ConvolutionFWHM", 14},
+    {"AIE", 15},
+};
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+} // namespace
+
+SpectrumModel::SpectrumModel(QObject* parent, QPlainTextEdit* textEdit)
+    : MyStandardItemModel(parent), refreshTimer(new QTimer(this)), textEdit(textEdit)
+{
+    setRowCount(rowCountOfRecord);
+    setColumnCount(columnCountOfRecord);
+    refreshTimer->setInterval(refreshDelayMs);
+    refreshTimer->setSingleShot(true);
+    connect(refreshTimer, &QTimer::timeout, this, &SpectrumModel::emitSpectrumDataChanged);
+    if (textEdit) {
+        connect(textEdit, &QPlainTextEdit::textChanged, this, [this] {
+            if (!writingText)
+                refreshTimer->start();
+        });
+    }
+}
+
+SpectrumModel::~SpectrumModel() = default;
+
+QList<QPointF> SpectrumModel::getXYVectors() const
+{
+    return PointText::parsePoints(lines);
+}
+
+void SpectrumModel::setTextEditText()
+{
+    if (!textEdit)
+        return;
+    writingText = true;
+    textEdit->setPlainText(lines.join(u'\n'));
+    writingText = false;
+}
+
+void SpectrumModel::emitSpectrumDataChanged()
+{
+    if (!writingText && textEdit)
+        lines = editorLines();
+    emit spectrumDataChanged();
+}
+
+QStringList SpectrumModel::editorLines() const
+{
+    return textEdit->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The timer runs only after typing in the editor, so there is an editor
+// whenever there is pending text.
+bool SpectrumModel::takeUpPendingEdit()
+{
+    if (!refreshTimer->isActive())
+        return false;
+    refreshTimer->stop();
+    lines = editorLines();
+    return true;
+}
+
+QWidget* SpectrumModel::messageParent() const
+{
+    return qobject_cast<QWidget*>(QObject::parent());
+}
+
+QJsonObject SpectrumModel::toJson() const
+{
+    const auto text = [this](int column) { return index(0, column).data(Qt::EditRole).toString(); };
+
+    QJsonObject record;
+    for (const TextColumn& field : commonTextColumns)
+        record.insert(key(field.key), cleanHtmlContent(text(field.column)));
+    const int type = index(0, columnSpectType).data(Qt::EditRole).toInt();
+    record.insert(QStringLiteral("SpectType"), type);
+    record.insert(QStringLiteral("LineSpectrum"),
+                  index(0, columnLineSpectrum).data(Qt::EditRole).toBool());
+    for (const TextColumn& field : type == simulationType ? simulationColumns : experimentColumns)
+        record.insert(key(field.key), text(field.column));
+
+    // toJson is const, so text typed within the last two seconds is read
+    // straight from the editor instead of being taken up into lines; the
+    // timer takes it up when it fires, as usual.
+    const QList<QPointF> points =
+        PointText::parsePoints(refreshTimer->isActive() ? editorLines() : lines);
+    QJsonArray energies;
+    QJsonArray intensities;
+    for (const QPointF& point : points) {
+        energies.append(point.x());
+        intensities.append(point.y());
+    }
+    record.insert(QStringLiteral("E"), energies);
+    record.insert(QStringLiteral("I"), intensities);
+    return record;
+}
+
+void SpectrumModel::loadFromJson(const QJsonObject& record)
+{
+    const QSignalBlocker blocker(this);
+
+    const auto setText = [this, &record](const TextColumn& field) {
+        setData(index(0, field.column), record.value(key(field.key)).toString());
+    };
+    for (const TextColumn& field : commonTextColumns)
+        setText(field);
+    setData(index(0, columnLineSpectrum), record.value(QStringLiteral("LineSpectrum")).toBool());
+    const int type = record.value(QStringLiteral("SpectType")).toInt();
+    setData(index(0, columnSpectType), type);
+    const bool simulation = type == simulationType;
+    for (const TextColumn& field : simulation ? simulationColumns : experimentColumns)
+        setText(field);
+    for (const TextColumn& field : simulation ? experimentColumns : simulationColumns)
+        setData(index(0, field.column), QVariant());
+
+    lines.clear();
+    if (record.contains(QStringLiteral("Spectrum"))) {
+        // The earlier form: one object with E and I per point.
+        const QJsonArray spectrum = record.value(QStringLiteral("Spectrum")).toArray();
+        lines.reserve(spectrum.size());
+        for (const QJsonValue& element : spectrum) {
+            const QJsonObject point = element.toObject();
+            lines.append(NumberFormat::generalPair(point.value(QStringLiteral("E")).toDouble(),
+                                                   point.value(QStringLiteral("I")).toDouble()));
+        }
+    } else {
+        const QJsonArray energies = record.value(QStringLiteral("E")).toArray();
+        const QJsonArray intensities = record.value(QStringLiteral("I")).toArray();
+        if (energies.size() == intensities.size()) {
+            lines.reserve(energies.size());
+            for (qsizetype i = 0; i < energies.size(); ++i) {
+                lines.append(NumberFormat::generalPair(energies.at(i).toDouble(),
+                                                       intensities.at(i).toDouble()));
+            }
+        }
+    }
+    setTextEditText();
+}
+
+void SpectrumModel::normalizeSpectrum()
+{
+    // Taking up pending text changes the points even when the normalization
+    // then leaves them alone; the signal the timer owed is sent in that case.
+    const bool tookUpEdit = takeUpPendingEdit();
+    std::optional<QStringList> normalized = SpectrumMath::normalizedLines(getXYVectors());
+    if (!normalized) {
+        if (tookUpEdit)
+            emit spectrumDataChanged();
+        return;
+    }
+    lines = std::move(*normalized);
+    setTextEditText();
+    emit spectrumDataChanged();
+}
+
+void SpectrumModel::makePointsSparser()
+{
+    if (index(0, columnLineSpectrum).data(Qt::EditRole).toBool()) {
+        QMessageBox::warning(messageParent(), tr("Error"), tr("Cannot resample line spectra"));
+        return;
+    }
+
+    const bool tookUpEdit = takeUpPendingEdit();
+    const QList<QPointF> points = getXYVectors();
+    if (points.isEmpty()) {
+        if (tookUpEdit)
+            emit spectrumDataChanged();
+        return;
+    }
+    QStringList resampled;
+    const SpectrumMath::ResampleStatus status = SpectrumMath::resampledLines(points, &resampled);
+    if (status != SpectrumMath::ResampleStatus::Done) {
+        // The points stay as they are; the user learns why nothing happened.
+        if (tookUpEdit)
+            emit spectrumDataChanged();
+        QMessageBox::warning(
+            messageParent(), tr("Error"),
+            status == SpectrumMath::ResampleStatus::EmptyGrid
+                ? tr("Cannot resample: the last energy must lie more than 0.001 eV above the first")
+                : tr("Cannot resample: the energy range is too large for a 0.001 eV grid"));
+        return;
+    }
+    lines = std::move(resampled);
+    setTextEditText();
+    emit spectrumDataChanged();
+}

@@ -1,0 +1,58 @@
+#ifndef SPECTRUMMODEL_H
+#define SPECTRUMMODEL_H
+
+#include "mystandarditemmodel.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+class QPlainTextEdit;
+class QTimer;
+class QWidget;
+
+// One spectrum while it is edited: sixteen metadata columns in a single row,
+// and the point text, which lives in a plain-text editor of which the model
+// keeps the lines. Typing is taken up after a pause of two seconds; an
+// operation that needs the points before then (writing the record,
+// normalizing, resampling) takes up the pending text first, so nothing typed
+// is lost.
+class SpectrumModel : public MyStandardItemModel
+{
+    Q_OBJECT
+
+public:
+    // "Type" of a spectrum file and of spectrum clipboard text.
+    static inline const QString envelopeType = QStringLiteral("Spectrum v1");
+
+    explicit SpectrumModel(QObject* parent = nullptr, QPlainTextEdit* textEdit = nullptr);
+    ~SpectrumModel() override;
+
+    QList<QPointF> getXYVectors() const;
+    void setTextEditText();
+
+    void loadFromJson(const QJsonObject& record);
+    QJsonObject toJson() const;
+
+signals:
+    void spectrumDataChanged();
+
+public slots:
+    void normalizeSpectrum();
+    void makePointsSparser();
+    void emitSpectrumDataChanged();
+
+private:
+    QStringList editorLines() const;
+    bool takeUpPendingEdit();
+    QWidget* messageParent() const;
+
+    QTimer* refreshTimer;
+    QPlainTextEdit* textEdit;
+    bool writingText = false;
+    QStringList lines;
+};
+
+#endif // SPECTRUMMODEL_H

@@ -1,0 +1,37 @@
+#ifndef MESSAGEBOXCATCHER_H
+#define MESSAGEBOXCATCHER_H
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+// While it lives, records every message box that becomes the active modal
+// widget and closes it with its Ok button, so that code showing a box runs to
+// its end under test. Any other modal widget is rejected, so nothing hangs.
+class MessageBoxCatcher : public QObject
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QPointer<QWidget> parent;
+    };
+
+    MessageBoxCatcher();
+
+    const QList<Box>& boxes() const { return caught; }
+
+private:
+    void poll();
+
+    QTimer pollTimer;
+    QList<Box> caught;
+};
+
+#endif // MESSAGEBOXCATCHER_H

@@ -1,0 +1,234 @@
+#include "pointtext.h"
+#include "spectrummath.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+using Status = SpectrumMath::ResampleStatus;
+
+// The resampling exactly as first defined: for every grid energy, the
+// segment is searched from the first point again, which costs N × M.
+std::optional<std::pair<std::vector<double>, std::vector<double>>>
+directResample(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const double step = 0.001;
+    const int n = int(x.size());
+    const double start = x[0] + step;
+    const double end = x[n - 1] - step;
+    const int steps = int((end - start) / step);
+    if (steps < 0 || n == 1)
+        return std::nullopt;
+    std::vector<double> energies;
+    std::vector<double> intensities;
+    for (int k = 0; k <= steps; ++k) {
+        const double e = double(k) * step + start;
+        int j = 0;
+        while (j <= n - 2 && !(x[j + 1] >= e))
+            ++j;
+        if (j > n - 2)
+            continue;
+        const double i = y[j] + (y[j + 1] - y[j]) * ((e - x[j]) / (x[j + 1] - x[j]));
+        energies.push_back(e);
+        intensities.push_back(i);
+    }
+    return std::pair{energies, intensities};
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+QList<QPointF> points(std::initializer_list<QPointF> list)
+{
+    return QList<QPointF>(list);
+}
+} // namespace
+
+class TestSpectrumMath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void normalize_data();
+    void normalize();
+    void normalizeLeavesNothingToDo_data();
+    void normalizeLeavesNothingToDo();
+    void normalizingTwiceGivesTheSameText();
+    void resample_data();
+    void resample();
+    void resampleRefuses_data();
+    void resampleRefuses();
+    void resampleMatchesDirectDefinition_data();
+    void resampleMatchesDirectDefinition();
+};
+
+void TestSpectrumMath::normalize_data()
+{
+    QTest::addColumn<QList<QPointF>>("input");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("largest becomes 1000")
+        << points({{10, 5}, {11, 20}, {12, 10}})
+        << QStringList{"10.0000 250.00", "11.0000 1000.00", "12.0000 500.00"};
+    QTest::addRow("two equal largest")
+        << points({{1, 7}, {2, 3.5}, {3, 7}})
+        << QStringList{"1.0000 1000.00", "2.0000 500.00", "3.0000 1000.00"};
+    QTest::addRow("all negative: the largest signed value")
+        << points({{1, -5}, {2, -10}}) << QStringList{"1.0000 1000.00", "2.0000 2000.00"};
+    QTest::addRow("rounded to 4 and 2 decimals")
+        << points({{1.234567, 1}, {2.00006, 3}}) << QStringList{"1.2346 333.33", "2.0001 1000.00"};
+    QTest::addRow("order and repeated energies kept")
+        << points({{3, 1}, {1, 2}, {1, 2}})
+        << QStringList{"3.0000 500.00", "1.0000 1000.00", "1.0000 1000.00"};
+}
+
+void TestSpectrumMath::normalize()
+{
+    QFETCH(QList<QPointF>, input);
+    QFETCH(QStringList, expected);
+    QCOMPARE(SpectrumMath::normalizedLines(input), std::optional<QStringList>(expected));
+}
+
+void TestSpectrumMath::normalizeLeavesNothingToDo_data()
+{
+    QTest::addColumn<QList<QPointF>>("input");
+    QTest::addRow("no points") << QList<QPointF>();
+    QTest::addRow("all intensities 0") << points({{1, 0}, {2, 0}});
+    QTest::addRow("largest is 0") << points({{1, -3}, {2, 0}});
+}
+
+void TestSpectrumMath::normalizeLeavesNothingToDo()
+{
+    QFETCH(QList<QPointF>, input);
+    QCOMPARE(SpectrumMath::normalizedLines(input), std::nullopt);
+}
+
+void TestSpectrumMath::normalizingTwiceGivesTheSameText()
+{
+    const std::optional<QStringList> once =
+        SpectrumMath::normalizedLines(points({{10.12345, 3}, {10.5, 7.77}, {11, -2}}));
+    QVERIFY(once);
+    QCOMPARE(SpectrumMath::normalizedLines(PointText::parsePoints(*once)), once);
+}
+
+void TestSpectrumMath::resample_data()
+{
+    QTest::addColumn<QList<QPointF>>("input");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("someLines"); // lines that must be present, first and last first
+
+    QTest::addRow("8 steps") << points({{10.0, 0}, {10.01, 100}}) << 9
+                             << QStringList{"10.001 10.00", "10.009 90.00", "10.005 50.00"};
+    QTest::addRow("998 steps over three points")
+        << points({{10.0, 5}, {10.5, 5}, {11.0, 5}}) << 999
+        << QStringList{"10.001 5.00", "10.999 5.00", "10.500 5.00"};
+    QTest::addRow("quotient between -1 and 0")
+        << points({{10.0, 0}, {10.0015, 30}}) << 1 << QStringList{"10.001 20.00", "10.001 20.00"};
+    QTest::addRow("997 steps, no line for the last millielectronvolt")
+        << points({{5.0, 0}, {6.0, 10}}) << 998 << QStringList{"5.001 0.01", "5.998 9.98"};
+    QTest::addRow("energies out of order")
+        << points({{1, 0}, {3, 20}, {2, 0}, {4, 20}}) << -1
+        << QStringList{"1.001 0.01", "3.999 19.99", "2.000 10.00", "3.000 20.00", "3.200 12.00"};
+}
+
+void TestSpectrumMath::resample()
+{
+    QFETCH(QList<QPointF>, input);
+    QFETCH(int, count);
+    QFETCH(QStringList, someLines);
+
+    QStringList lines;
+    QCOMPARE(SpectrumMath::resampledLines(input, &lines), Status::Done);
+    if (count >= 0)
+        QCOMPARE(lines.size(), count);
+    QCOMPARE(lines.first(), someLines.at(0));
+    QCOMPARE(lines.last(), someLines.at(1));
+    for (const QString& line : someLines)
+        QVERIFY2(lines.contains(line), qPrintable(line));
+}
+
+void TestSpectrumMath::resampleRefuses_data()
+{
+    QTest::addColumn<QList<QPointF>>("input");
+    QTest::addColumn<Status>("status");
+
+    QTest::addRow("one point") << points({{10, 1}}) << Status::EmptyGrid;
+    QTest::addRow("last energy below the first") << points({{11, 1}, {10, 2}}) << Status::EmptyGrid;
+    QTest::addRow("last energy one step above the first: the quotient is -1")
+        << points({{0, 1}, {0.001, 2}}) << Status::EmptyGrid;
+    QTest::addRow("last energy half a step above the first")
+        << points({{10, 1}, {10.0005, 2}}) << Status::EmptyGrid;
+    QTest::addRow("a far lower last energy")
+        << points({{1e300, 1}, {-1e300, 2}}) << Status::EmptyGrid;
+    QTest::addRow("more steps than 32 bits count")
+        << points({{0, 1}, {3e6, 2}}) << Status::TooManySteps;
+    QTest::addRow("an infinite step count")
+        << points({{-1.7e308, 1}, {1.7e308, 2}}) << Status::TooManySteps;
+}
+
+void TestSpectrumMath::resampleRefuses()
+{
+    QFETCH(QList<QPointF>, input);
+    QFETCH(Status, status);
+
+    QStringList lines{QStringLiteral("untouched")};
+    QCOMPARE(SpectrumMath::resampledLines(input, &lines), status);
+    QCOMPARE(lines, QStringList{QStringLiteral("untouched")});
+}
+
+void TestSpectrumMath::resampleMatchesDirectDefinition_data()
+{
+    QTest::addColumn<bool>("ascending");
+    QTest::addRow("ascending energies") << true;
+    QTest::addRow("energies in any order") << false;
+}
+
+void TestSpectrumMath::resampleMatchesDirectDefinition()
+{
+    QFETCH(bool, ascending);
+
+    QRandomGenerator random(ascending ? 4711 : 815);
+    for (int round = 0; round < 2000; ++round) {
+        const int n = 2 + int(random.bounded(40u));
+        const double span = 0.002 + random.generateDouble() * 0.5;
+        std::vector<double> x(static_cast<std::size_t>(n));
+        std::vector<double> y(static_cast<std::size_t>(n));
+        // Half of the rounds take energies written with three decimals, so
+        // that grid energies meet them exactly; repeated energies now and
+        // then, and intensities of either sign.
+        const bool onGrid = round % 2 == 0;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && random.bounded(5u) == 0)
+                x[i] = x[i - 1];
+            else if (onGrid)
+                x[i] = 10 + double(random.bounded(int(span * 1000) + 1)) / 1000;
+            else
+                x[i] = 10 + random.generateDouble() * span;
+            y[i] = random.generateDouble() * 2000 - 500;
+        }
+        if (ascending)
+            std::sort(x.begin(), x.end());
+
+        const auto expected = directResample(x, y);
+        std::vector<double> energies{1.0};
+        std::vector<double> intensities{1.0};
+        const Status status = SpectrumMath::resample(x, y, &energies, &intensities);
+        QCOMPARE(status, expected ? Status::Done : Status::EmptyGrid);
+        if (expected) {
+            QVERIFY2(sameBits(energies, expected->first), qPrintable(QString::number(round)));
+            QVERIFY2(sameBits(intensities, expected->second), qPrintable(QString::number(round)));
+        } else {
+            QVERIFY(energies.empty() && intensities.empty());
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSpectrumMath)
+#include "tst_spectrummath.moc"

@@ -1,0 +1,163 @@
+#include "messageboxcatcher.h"
+#include "spectrumfixture.h"
+#include "spectrummodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+const QString lineSpectrumText = QStringLiteral("Cannot resample line spectra");
+const QString emptyGridText =
+    QStringLiteral("Cannot resample: the last energy must lie more than 0.001 eV above the first");
+const QString tooManyStepsText =
+    QStringLiteral("Cannot resample: the energy range is too large for a 0.001 eV grid");
+} // namespace
+
+class TestSpectrumOperations : public QObject, private SpectrumFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void normalizeRewritesTheText();
+    void normalizeLeavesTheText_data();
+    void normalizeLeavesTheText();
+    void resampleRewritesTheText();
+    void resampleLeavesTheText_data();
+    void resampleLeavesTheText();
+    void boxWithoutWindow();
+
+private:
+    // Text as if typed and left alone for the pause: the timer's work done
+    // at once, so that no edit is pending.
+    void setPoints(const QString& text)
+    {
+        editor->setPlainText(text);
+        model->findChild<QTimer*>()->stop();
+        model->emitSpectrumDataChanged();
+        spectrumChanges->clear();
+    }
+};
+
+void TestSpectrumOperations::init()
+{
+    setUpFixture();
+}
+
+void TestSpectrumOperations::cleanup()
+{
+    tearDownFixture();
+}
+
+void TestSpectrumOperations::normalizeRewritesTheText()
+{
+    setPoints(QStringLiteral("E I\n10 5\n\n11, 20\n12;10  \n1,5 2,5"));
+    model->normalizeSpectrum();
+    QCOMPARE(editor->toPlainText(),
+             QStringLiteral("10.0000 250.00\n11.0000 1000.00\n12.0000 500.00"));
+    QCOMPARE(model->getXYVectors(), (QList<QPointF>{{10, 250}, {11, 1000}, {12, 500}}));
+    QCOMPARE(spectrumChanges->count(), 1);
+    QVERIFY(!model->findChild<QTimer*>()->isActive());
+
+    model->normalizeSpectrum();
+    QCOMPARE(editor->toPlainText(),
+             QStringLiteral("10.0000 250.00\n11.0000 1000.00\n12.0000 500.00"));
+}
+
+void TestSpectrumOperations::normalizeLeavesTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("no points") << QStringLiteral("E I");
+    QTest::addRow("all intensities 0") << QStringLiteral("1 0\n2, 0");
+}
+
+void TestSpectrumOperations::normalizeLeavesTheText()
+{
+    QFETCH(QString, text);
+    setPoints(text);
+    model->normalizeSpectrum();
+    QCOMPARE(editor->toPlainText(), text);
+    QCOMPARE(spectrumChanges->count(), 0);
+}
+
+void TestSpectrumOperations::resampleRewritesTheText()
+{
+    setPoints(QStringLiteral("E I\n10.0;0\n\n10.01, 100\n"));
+    const MessageBoxCatcher catcher;
+    model->makePointsSparser();
+    QStringList expected;
+    for (int k = 1; k <= 9; ++k)
+        expected << QStringLiteral("10.00%1 %2.00").arg(k).arg(k * 10);
+    QCOMPARE(editor->toPlainText(), expected.join(u'\n'));
+    QCOMPARE(model->getXYVectors().size(), 9);
+    QCOMPARE(spectrumChanges->count(), 1);
+    QVERIFY(!model->findChild<QTimer*>()->isActive());
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+void TestSpectrumOperations::resampleLeavesTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lineSpectrum");
+    QTest::addColumn<QString>("boxText");
+
+    QTest::addRow("line spectrum") << QStringLiteral("10 0\n10.01 100") << true << lineSpectrumText;
+    QTest::addRow("line spectrum without points") << QString() << true << lineSpectrumText;
+    QTest::addRow("no points") << QStringLiteral("E I") << false << QString();
+    QTest::addRow("one point") << QStringLiteral("10 1") << false << emptyGridText;
+    QTest::addRow("last energy below the first")
+        << QStringLiteral("11 1\n10 2") << false << emptyGridText;
+    QTest::addRow("last energy within a step of the first")
+        << QStringLiteral("10 1\n10.0005 2") << false << emptyGridText;
+    QTest::addRow("range too large for 32-bit step counts")
+        << QStringLiteral("0 1\n3e6 2") << false << tooManyStepsText;
+}
+
+void TestSpectrumOperations::resampleLeavesTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, lineSpectrum);
+    QFETCH(QString, boxText);
+
+    model->setData(model->index(0, 9), lineSpectrum);
+    setPoints(text);
+    const QList<QPointF> points = model->getXYVectors();
+    const MessageBoxCatcher catcher;
+    model->makePointsSparser();
+
+    QCOMPARE(editor->toPlainText(), text);
+    QCOMPARE(model->getXYVectors(), points);
+    QCOMPARE(spectrumChanges->count(), 0);
+    QCOMPARE(catcher.boxes().size(), boxText.isEmpty() ? 0 : 1);
+    if (boxText.isEmpty())
+        return;
+    const MessageBoxCatcher::Box& box = catcher.boxes().first();
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.text, boxText);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.parent.data(), window.get());
+}
+
+void TestSpectrumOperations::boxWithoutWindow()
+{
+    QObject owner;
+    auto* bare = new SpectrumModel(&owner);
+    bare->loadFromJson({{"LineSpectrum", true}});
+    const MessageBoxCatcher catcher;
+    bare->makePointsSparser();
+    QCOMPARE(catcher.boxes().size(), 1);
+    QCOMPARE(catcher.boxes().first().parent.data(), nullptr);
+}
+
+QTEST_MAIN(TestSpectrumOperations)
+#include "tst_spectrumoperations.moc"

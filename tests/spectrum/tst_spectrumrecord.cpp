@@ -1,0 +1,272 @@
+#include "spectrummodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <limits>
+#include <memory>
+
+namespace {
+const QStringList commonKeys = {"Title", "Uploader",        "DOI",         "FurtherRefs",
+                                "T",     "FurtherComments", "CreatedDate", "FacilityDate"};
+const QStringList experimentKeys = {"Source", "Resolution", "Normalization"};
+const QStringList simulationKeys = {"LevelOfTheory", "ConvolutionFWHM", "AIE"};
+constexpr int simulationType = 4;
+} // namespace
+
+class TestSpectrumRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void envelopeType();
+    void freshModelWritesDefaults();
+    void typeGroupDecidesTheKeys_data();
+    void typeGroupDecidesTheKeys();
+    void loadingClearsTheOtherGroup_data();
+    void loadingClearsTheOtherGroup();
+    void wrongJsonTypesGiveDefaults_data();
+    void wrongJsonTypesGiveDefaults();
+    void missingDateClearsTheColumn();
+    void pointText_data();
+    void pointText();
+    void saveAfterLoadWritesRoundedValues();
+    void pointsComeFromParsedLines();
+    void loadSignalsNothingButTheEditor();
+    void nonFiniteValuesNeverBecomePoints();
+
+private:
+    void setColumn(int column, const QVariant& value)
+    {
+        model->setData(model->index(0, column), value);
+    }
+
+    std::unique_ptr<QPlainTextEdit> editor;
+    std::unique_ptr<SpectrumModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+void TestSpectrumRecord::init()
+{
+    editor = std::make_unique<QPlainTextEdit>();
+    model = std::make_unique<SpectrumModel>(nullptr, editor.get());
+    tester = std::make_unique<QAbstractItemModelTester>(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestSpectrumRecord::cleanup()
+{
+    tester.reset();
+    model.reset();
+    editor.reset();
+}
+
+void TestSpectrumRecord::envelopeType()
+{
+    QCOMPARE(SpectrumModel::envelopeType, QStringLiteral("Spectrum v1"));
+}
+
+void TestSpectrumRecord::freshModelWritesDefaults()
+{
+    const QJsonObject record = model->toJson();
+    QStringList keys =
+        commonKeys + experimentKeys + QStringList{"SpectType", "LineSpectrum", "E", "I"};
+    keys.sort();
+    QCOMPARE(record.keys(), keys);
+    for (const QString& key : commonKeys + experimentKeys)
+        QCOMPARE(record.value(key), QJsonValue(QString()));
+    QCOMPARE(record.value("SpectType"), QJsonValue(0));
+    QCOMPARE(record.value("LineSpectrum"), QJsonValue(false));
+    QCOMPARE(record.value("E"), QJsonValue(QJsonArray()));
+    QCOMPARE(record.value("I"), QJsonValue(QJsonArray()));
+}
+
+void TestSpectrumRecord::typeGroupDecidesTheKeys_data()
+{
+    QTest::addColumn<int>("type");
+    for (int type = 0; type <= 5; ++type)
+        QTest::addRow("type %d", type) << type;
+}
+
+void TestSpectrumRecord::typeGroupDecidesTheKeys()
+{
+    QFETCH(int, type);
+
+    const QString tagged = QStringLiteral("<b>A</b><sub>2</sub>");
+    setColumn(0, tagged);
+    setColumn(3, type);
+    for (int column = 10; column <= 15; ++column)
+        setColumn(column, QStringLiteral("%1 %2").arg(tagged).arg(column));
+
+    const QJsonObject record = model->toJson();
+    QCOMPARE(record.value("Title").toString(), QStringLiteral("A<sub>2</sub>"));
+    QCOMPARE(record.value("SpectType").toInt(), type);
+    const bool simulation = type == simulationType;
+    const QStringList& written = simulation ? simulationKeys : experimentKeys;
+    const QStringList& absent = simulation ? experimentKeys : simulationKeys;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(record.value(written.at(i)).toString(),
+                 QStringLiteral("%1 %2").arg(tagged).arg((simulation ? 13 : 10) + i));
+        QVERIFY(!record.contains(absent.at(i)));
+    }
+}
+
+void TestSpectrumRecord::loadingClearsTheOtherGroup_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addRow("simulation") << simulationType;
+    QTest::addRow("experiment") << 2;
+}
+
+void TestSpectrumRecord::loadingClearsTheOtherGroup()
+{
+    QFETCH(int, type);
+
+    for (int column = 10; column <= 15; ++column)
+        setColumn(column, QStringLiteral("old"));
+    QJsonObject record{{"SpectType", type}};
+    for (const QString& key : experimentKeys + simulationKeys)
+        record.insert(key, key);
+    model->loadFromJson(record);
+
+    const bool simulation = type == simulationType;
+    for (int i = 0; i < 3; ++i) {
+        const int loaded = (simulation ? 13 : 10) + i;
+        const int cleared = (simulation ? 10 : 13) + i;
+        QCOMPARE(model->index(0, loaded).data().toString(),
+                 (simulation ? simulationKeys : experimentKeys).at(i));
+        QVERIFY(!model->index(0, cleared).data().isValid());
+    }
+    QCOMPARE(model->toJson().contains("Source"), !simulation);
+}
+
+void TestSpectrumRecord::wrongJsonTypesGiveDefaults_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("given");
+    QTest::addColumn<QJsonValue>("written");
+
+    QTest::addRow("text") << "Title" << QJsonValue("Name") << QJsonValue("Name");
+    QTest::addRow("temperature as a number") << "T" << QJsonValue(300) << QJsonValue("");
+    QTest::addRow("title as an array") << "Title" << QJsonValue(QJsonArray{"x"}) << QJsonValue("");
+    QTest::addRow("line spectrum") << "LineSpectrum" << QJsonValue(true) << QJsonValue(true);
+    QTest::addRow("line spectrum as the word true")
+        << "LineSpectrum" << QJsonValue("true") << QJsonValue(false);
+    QTest::addRow("type") << "SpectType" << QJsonValue(3) << QJsonValue(3);
+    QTest::addRow("type not whole") << "SpectType" << QJsonValue(2.5) << QJsonValue(0);
+    QTest::addRow("type as text") << "SpectType" << QJsonValue("3") << QJsonValue(0);
+}
+
+void TestSpectrumRecord::wrongJsonTypesGiveDefaults()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, given);
+    QFETCH(QJsonValue, written);
+
+    model->loadFromJson({{key, given}});
+    QCOMPARE(model->toJson().value(key), written);
+}
+
+void TestSpectrumRecord::missingDateClearsTheColumn()
+{
+    setColumn(7, QStringLiteral("2024-01-01"));
+    model->loadFromJson({});
+    QCOMPARE(model->index(0, 7).data().toString(), QString());
+    QCOMPARE(model->toJson().value("CreatedDate").toString(), QString());
+}
+
+void TestSpectrumRecord::pointText_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("no points") << QJsonObject() << QString();
+    QTest::addRow("E and I of unequal length")
+        << QJsonObject{{"E", QJsonArray{1, 2, 3}}, {"I", QJsonArray{1, 2}}} << QString();
+    QTest::addRow("E not an array") << QJsonObject{{"E", 1}, {"I", QJsonArray{1}}} << QString();
+    QTest::addRow("six significant digits, trailing zeros dropped")
+        << QJsonObject{{"E", QJsonArray{12.345678, 2.50, -0.0}},
+                       {"I", QJsonArray{1e-7, 1234567, 1e5}}}
+        << QStringLiteral("12.3457; 1e-07\n2.5; 1.23457e+06\n0; 100000");
+    QTest::addRow("elements that are not numbers read as 0")
+        << QJsonObject{{"E", QJsonArray{"a", 1}}, {"I", QJsonArray{2, QJsonValue()}}}
+        << QStringLiteral("0; 2\n1; 0");
+    QTest::addRow("older form") << QJsonObject{{"Spectrum",
+                                                QJsonArray{QJsonObject{{"E", 10.5}, {"I", 3}},
+                                                           QJsonObject{{"E", 10.6}, {"I", 4}}}}}
+                                << QStringLiteral("10.5; 3\n10.6; 4");
+    QTest::addRow("older form, empty, hides E and I")
+        << QJsonObject{{"Spectrum", QJsonArray()}, {"E", QJsonArray{1}}, {"I", QJsonArray{2}}}
+        << QString();
+    QTest::addRow("older form not an array")
+        << QJsonObject{{"Spectrum", 5}, {"E", QJsonArray{1}}, {"I", QJsonArray{2}}} << QString();
+    QTest::addRow("older form with a non-object and a missing member")
+        << QJsonObject{{"Spectrum", QJsonArray{7, QJsonObject{{"E", 1}}}}}
+        << QStringLiteral("0; 0\n1; 0");
+}
+
+void TestSpectrumRecord::pointText()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(QString, text);
+
+    editor->setPlainText(QStringLiteral("earlier points"));
+    model->loadFromJson(record);
+    QCOMPARE(editor->toPlainText(), text);
+}
+
+void TestSpectrumRecord::saveAfterLoadWritesRoundedValues()
+{
+    model->loadFromJson({{"E", QJsonArray{12.345678, 7}}, {"I", QJsonArray{0.1234567, 8}}});
+    const QJsonObject record = model->toJson();
+    QCOMPARE(record.value("E").toArray(), (QJsonArray{12.3457, 7}));
+    QCOMPARE(record.value("I").toArray(), (QJsonArray{0.123457, 8}));
+}
+
+void TestSpectrumRecord::pointsComeFromParsedLines()
+{
+    editor->setPlainText(QStringLiteral("E I\n1.5, 2\n\n3;4;5\n-1e-3\t7"));
+    model->findChild<QTimer*>()->stop(); // taken up at once instead of after the pause
+    model->emitSpectrumDataChanged();
+    const QJsonObject record = model->toJson();
+    QCOMPARE(record.value("E").toArray(), (QJsonArray{1.5, -0.001}));
+    QCOMPARE(record.value("I").toArray(), (QJsonArray{2, 7}));
+}
+
+void TestSpectrumRecord::loadSignalsNothingButTheEditor()
+{
+    QSignalSpy dataChanges(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy spectrumChanges(model.get(), &SpectrumModel::spectrumDataChanged);
+    QSignalSpy edits(editor.get(), &QPlainTextEdit::textChanged);
+
+    model->loadFromJson(
+        {{"Title", "New"}, {"SpectType", 3}, {"E", QJsonArray{1}}, {"I", QJsonArray{2}}});
+    QCOMPARE(dataChanges.count(), 0);
+    QCOMPARE(spectrumChanges.count(), 0);
+    QVERIFY(edits.count() > 0);
+    QVERIFY(!model->signalsBlocked());
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("New"));
+}
+
+void TestSpectrumRecord::nonFiniteValuesNeverBecomePoints()
+{
+    // A record read from a file can't hold them; one built in memory can.
+    const double infinity = std::numeric_limits<double>::infinity();
+    model->loadFromJson({{"E", QJsonArray{infinity, 1, std::numeric_limits<double>::quiet_NaN()}},
+                         {"I", QJsonArray{1, 2, 3}}});
+    QCOMPARE(model->getXYVectors(), QList<QPointF>{QPointF(1, 2)});
+    const QJsonObject record = model->toJson();
+    QCOMPARE(record.value("E").toArray(), QJsonArray{1});
+    QCOMPARE(record.value("I").toArray(), QJsonArray{2});
+}
+
+QTEST_MAIN(TestSpectrumRecord)
+#include "tst_spectrumrecord.moc"
