@@ -227,8 +227,11 @@ void TestMainWindow::fieldsRefuseDrops()
 {
     const auto fields = window->findChild<QDockWidget*>("speciesDock")->findChildren<QTextEdit*>();
     QCOMPARE(fields.size(), 11);
-    for (const QTextEdit* field : fields)
+    // Drags over a field arrive at its viewport; neither may take them.
+    for (const QTextEdit* field : fields) {
         QVERIFY2(!field->acceptDrops(), qPrintable(field->objectName()));
+        QVERIFY2(!field->viewport()->acceptDrops(), qPrintable(field->objectName()));
+    }
     QVERIFY(window->acceptDrops());
 }
 
