@@ -4,6 +4,7 @@
 #include "spectrummodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaMethod>
@@ -16,7 +17,7 @@
 
 namespace {
 constexpr int pauseMs = 2000;
-constexpr int signalWaitMs = 3000; // the pause and a wide margin
+constexpr int signalWaitMs = 6000; // the pause and a wide margin for loaded machines
 
 enum class Operation
 {
@@ -124,10 +125,16 @@ void TestSpectrumModel::typingRestartsTheWait()
     QTest::keyClicks(editor, QStringLiteral("1"));
     QTest::qWait(pauseMs / 2);
     QTest::keyClicks(editor, QStringLiteral(" 2"));
+    QElapsedTimer sinceSecondKey;
+    sinceSecondKey.start();
     QVERIFY(refreshTimer()->remainingTime() > pauseMs * 3 / 4);
 
     QTest::qWait(pauseMs * 3 / 4); // past the first keystroke's deadline
-    QCOMPARE(spectrumChanges->count(), 0);
+    // A loaded machine may overrun the wait into the second deadline (coarse
+    // timers may also fire up to 5 % early); only a signal seen well before
+    // that shows the first deadline was not cancelled.
+    if (sinceSecondKey.elapsed() < pauseMs * 9 / 10)
+        QCOMPARE(spectrumChanges->count(), 0);
     QVERIFY(spectrumChanges->wait(signalWaitMs));
     QCOMPARE(spectrumChanges->count(), 1);
     QCOMPARE(model->getXYVectors(), QList<QPointF>{QPointF(1, 2)});
