@@ -3,12 +3,13 @@
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -42,6 +43,7 @@ private slots:
     void lastFolderFollowsSetLastFolder();
 
 private:
+    QTemporaryDir configHome;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -55,9 +57,12 @@ QStringList actionNames(const QWidget* widget)
 }
 } // namespace
 
+// A settings folder of this process alone: the user's settings stay untouched,
+// and runs of this test side by side do not share the stored folder.
 void TestMainWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(configHome.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
 }
 
 void TestMainWindow::init()
@@ -294,6 +299,10 @@ void TestMainWindow::exitClosesTheWindow()
 void TestMainWindow::lastFolderDefaultsToHome()
 {
     QCOMPARE(window->lastfolder(), QDir::homePath());
+    // Nothing was written to any other settings folder.
+    QVERIFY(QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
+                .fileName()
+                .startsWith(configHome.path()));
 }
 
 void TestMainWindow::lastFolderFollowsSetLastFolder_data()
