@@ -53,6 +53,11 @@ QString CleanTextEdit::extractAllowedHtmlFromDocument(QTextDocument* document) c
                 continue;
             }
             QString text = fragment.text();
+            // A typed '<' or '>' is written as an entity, so neither setHtml nor the
+            // file filter takes it for the start of a tag. '&' stays as it is: stored
+            // values have always had it raw, and setHtml reads a raw '&' as itself.
+            text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+            text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
             text.replace(QChar::LineSeparator, QLatin1Char('\n'));
             const QStringList parts = text.split(QLatin1Char('\n'));
             const QTextCharFormat::VerticalAlignment alignment =

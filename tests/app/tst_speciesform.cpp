@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "cleanhtmlcontent.h"
 #include "cleantextedit.h"
 #include "singlelinetextedit.h"
 #include "speciesmodel.h"
@@ -29,6 +30,8 @@ private slots:
     void modelWriteRefreshesField_data();
     void modelWriteRefreshesField();
     void typedEditIsCommittedOnFocusOut();
+    void typedTextComesBackAsTyped_data();
+    void typedTextComesBackAsTyped();
     void leavingAFieldUnchangedMarksNothing_data();
     void leavingAFieldUnchangedMarksNothing();
     void pictureIsScaledToFitTheLabel_data();
@@ -188,6 +191,47 @@ void TestSpeciesForm::typedEditIsCommittedOnFocusOut()
     QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
 }
 
+void TestSpeciesForm::typedTextComesBackAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+
+    QTest::addRow("less and greater between spaces") << "T < 300 K, p > 1 bar"
+                                                     << "T < 300 K, p > 1 bar"
+                                                     << "T &lt; 300 K, p &gt; 1 bar";
+    QTest::addRow("less, ampersand and greater") << "x<y and a<b R&D 2>1"
+                                                 << "x<y and a<b R&D 2>1"
+                                                 << "x&lt;y and a&lt;b R&D 2&gt;1";
+    QTest::addRow("tag typed as text") << "<b>H</b><sub>2</sub>"
+                                       << "<b>H</b><sub>2</sub>"
+                                       << "&lt;b&gt;H&lt;/b&gt;&lt;sub&gt;2&lt;/sub&gt;";
+    // Only '<' and '>' are escaped, so an entity typed as such is kept and reads back decoded.
+    QTest::addRow("entity typed literally") << "a &lt; b"
+                                            << "a < b"
+                                            << "a &lt; b";
+}
+
+void TestSpeciesForm::typedTextComesBackAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+
+    CleanTextEdit* name = field("lineEditSpecies");
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    QTest::keyClicks(name, typed);
+    QTest::keyClick(name, Qt::Key_Tab);
+    QTRY_VERIFY(field("textEditAliases")->hasFocus());
+
+    QCOMPARE(name->toPlainText(), shown);
+    const QString value = model->data(model->index(0, SpeciesModel::NameColumn)).toString();
+    QCOMPARE(value, stored);
+    // The file writers' filter leaves the stored text as it is.
+    QCOMPARE(cleanHtmlContent(value), value);
+}
+
 void TestSpeciesForm::leavingAFieldUnchangedMarksNothing_data()
 {
     QTest::addColumn<QString>("fieldName");
@@ -196,6 +240,8 @@ void TestSpeciesForm::leavingAFieldUnchangedMarksNothing_data()
 
     QTest::addRow("empty name") << "lineEditSpecies" << 0 << QVariant();
     QTest::addRow("name with subscript") << "lineEditSpecies" << 0 << QVariant("CH<sub>4</sub>");
+    QTest::addRow("name with escaped less and greater")
+        << "lineEditSpecies" << 0 << QVariant("T &lt; 300 K, p &gt; 1 bar");
     QTest::addRow("aliases on two lines")
         << "textEditAliases" << 1 << QVariant("methane<br>marsh gas");
     QTest::addRow("mass as loaded") << "lineEditMass" << 2 << QVariant(16.043);

@@ -82,7 +82,7 @@ private slots:
     void extractsRestrictedRichText();
     void setCleanedHtmlRoundTrip_data();
     void setCleanedHtmlRoundTrip();
-    void typedSpecialCharactersStayUnescaped();
+    void typedLessIsEscapedAmpersandIsNot();
     void notifiesContentChanges_data();
     void notifiesContentChanges();
     void bindsThroughWidgetMapper();
@@ -156,8 +156,10 @@ void TestCleanTextEdit::extractsRestrictedRichText_data()
         << Runs{bold(sub("a")), sub("b")} << "<sub>a</sub><sub>b</sub>";
     QTest::addRow("bold, italic and colour dropped")
         << Runs{bold(plain("C")), Run{"H", italicRed}, bold(sub("4"))} << "CH<sub>4</sub>";
-    QTest::addRow("html special characters") << Runs{plain("a<b R&D x>y")} << "a<b R&D x>y";
-    QTest::addRow("special characters in a run") << Runs{sup("<&>")} << "<sup><&></sup>";
+    QTest::addRow("html special characters") << Runs{plain("a<b R&D x>y")} << "a&lt;b R&D x&gt;y";
+    QTest::addRow("special characters in a run") << Runs{sup("<&>")} << "<sup>&lt;&&gt;</sup>";
+    QTest::addRow("tag typed as text")
+        << Runs{plain("<b>x</b><br>")} << "&lt;b&gt;x&lt;/b&gt;&lt;br&gt;";
     QTest::addRow("spaces kept") << Runs{plain("  a  b  ")} << "  a  b  ";
 }
 
@@ -196,6 +198,9 @@ void TestCleanTextEdit::setCleanedHtmlRoundTrip_data()
     QTest::addRow("entity decoded") << "R&amp;D"
                                     << "R&D"
                                     << "R&D";
+    QTest::addRow("escaped angle brackets kept escaped") << "a &lt;b&gt; c"
+                                                         << "a <b> c"
+                                                         << "a &lt;b&gt; c";
     QTest::addRow("white space collapsed") << "a  \t b"
                                            << "a b"
                                            << "a b";
@@ -216,10 +221,14 @@ void TestCleanTextEdit::setCleanedHtmlRoundTrip()
     QCOMPARE(editor->property("cleanedHtml").toString(), expected);
 }
 
-void TestCleanTextEdit::typedSpecialCharactersStayUnescaped()
+void TestCleanTextEdit::typedLessIsEscapedAmpersandIsNot()
 {
     QTest::keyClicks(editor.get(), QStringLiteral("a<b R&D"));
-    QCOMPARE(editor->cleanedHtml(), QStringLiteral("a<b R&D"));
+    QCOMPARE(editor->cleanedHtml(), QStringLiteral("a&lt;b R&D"));
+
+    // What is stored reads back as what was typed.
+    editor->setCleanedHtml(editor->cleanedHtml());
+    QCOMPARE(editor->toPlainText(), QStringLiteral("a<b R&D"));
 }
 
 void TestCleanTextEdit::notifiesContentChanges_data()
@@ -287,7 +296,7 @@ void TestCleanTextEdit::bindsThroughWidgetMapper()
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor.get(), QStringLiteral("<"));
     QVERIFY(mapper.submit());
-    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("H<sub>2</sub>O<"));
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("H<sub>2</sub>O&lt;"));
 }
 
 QTEST_MAIN(TestCleanTextEdit)
