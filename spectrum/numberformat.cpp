@@ -213,18 +213,13 @@ char* writeGeneral(char* out, double value)
     return out;
 }
 
-QString latin1(const char* begin, const char* end)
-{
-    return QString::fromLatin1(begin, end - begin);
-}
-
 } // namespace
 
 QString NumberFormat::fixed(double value, int decimals)
 {
     char buffer[numberCapacity];
     if (const char* end = writeFixed(buffer, value, decimals))
-        return latin1(buffer, end);
+        return QString(QLatin1String(buffer, end));
     return QString::number(value, 'f', decimals);
 }
 
@@ -232,29 +227,34 @@ QString NumberFormat::general(double value)
 {
     char buffer[numberCapacity];
     if (const char* end = writeGeneral(buffer, value))
-        return latin1(buffer, end);
+        return QString(QLatin1String(buffer, end));
     return QString::number(value, 'g', significantDigits);
 }
 
-QString NumberFormat::fixedPair(double first, int firstDecimals, double second, int secondDecimals)
+void NumberFormat::appendFixedPair(QString* text, double first, int firstDecimals, double second,
+                                   int secondDecimals)
 {
     char buffer[pairCapacity];
     if (char* end = writeFixed(buffer, first, firstDecimals)) {
         *end++ = ' ';
-        if ((end = writeFixed(end, second, secondDecimals)))
-            return latin1(buffer, end);
+        if ((end = writeFixed(end, second, secondDecimals))) {
+            text->append(QLatin1String(buffer, end));
+            return;
+        }
     }
-    return fixed(first, firstDecimals) + u' ' + fixed(second, secondDecimals);
+    *text += fixed(first, firstDecimals) + u' ' + fixed(second, secondDecimals);
 }
 
-QString NumberFormat::generalPair(double first, double second)
+void NumberFormat::appendGeneralPair(QString* text, double first, double second)
 {
     char buffer[pairCapacity];
     if (char* end = writeGeneral(buffer, first)) {
         *end++ = ';';
         *end++ = ' ';
-        if ((end = writeGeneral(end, second)))
-            return latin1(buffer, end);
+        if ((end = writeGeneral(end, second))) {
+            text->append(QLatin1String(buffer, end));
+            return;
+        }
     }
-    return general(first) + QStringLiteral("; ") + general(second);
+    *text += general(first) + QStringLiteral("; ") + general(second);
 }

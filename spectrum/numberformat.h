@@ -15,11 +15,12 @@ QString fixed(double value, int decimals);
 // QString::number(value, 'g', 6).
 QString general(double value);
 
-// fixed(first, firstDecimals) + " " + fixed(second, secondDecimals).
-QString fixedPair(double first, int firstDecimals, double second, int secondDecimals);
+// Appends fixed(first, firstDecimals) + " " + fixed(second, secondDecimals) to text.
+void appendFixedPair(QString* text, double first, int firstDecimals, double second,
+                     int secondDecimals);
 
-// general(first) + "; " + general(second).
-QString generalPair(double first, double second);
+// Appends general(first) + "; " + general(second) to text.
+void appendGeneralPair(QString* text, double first, double second);
 
 } // namespace NumberFormat
 

@@ -190,3 +190,55 @@ QList<QPointF> PointText::parsePoints(const QStringList& lines)
     }
     return points;
 }
+
+QList<QPointF> PointText::parseText(QStringView text)
+{
+    QList<QPointF> points;
+    points.reserve(text.count(u'\n') + 1);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        if (const std::optional<QPointF> point = parseLine(text.sliced(start, end - start)))
+            points.append(*point);
+        start = end + 1;
+    }
+    return points;
+}
+
+void PointText::splitLines(QString* text, QStringList* lines)
+{
+    lines->clear();
+    const QStringView view(*text);
+    const bool hasEmptyLines =
+        view.startsWith(u'\n') || view.endsWith(u'\n') || view.contains(QLatin1String("\n\n"));
+    if (hasEmptyLines) {
+        // Rare (blank lines typed into the editor): compacted in place, once.
+        QChar* const begin = text->data();
+        QChar* const end = begin + text->size();
+        QChar* out = begin;
+        for (const QChar* p = begin; p != end; ++p) {
+            if (*p == u'\n' && (out == begin || out[-1] == u'\n'))
+                continue;
+            *out++ = *p;
+        }
+        if (out != begin && out[-1] == u'\n')
+            --out;
+        text->truncate(out - begin);
+    }
+    if (text->isEmpty())
+        return;
+    lines->reserve(text->count(u'\n') + 1);
+    const QChar* const characters = text->constData();
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text->indexOf(u'\n', start);
+        if (end < 0) {
+            lines->append(QString::fromRawData(characters + start, text->size() - start));
+            return;
+        }
+        lines->append(QString::fromRawData(characters + start, end - start));
+        start = end + 1;
+    }
+}

@@ -27,6 +27,16 @@ std::optional<QPointF> parseLine(QStringView line);
 // The points of all lines that parse, in text order.
 QList<QPointF> parsePoints(const QStringList& lines);
 
+// parsePoints() of the text's lines, split at line feeds, without building them.
+QList<QPointF> parseText(QStringView text);
+
+// The lines of text, split at line feeds with empty lines dropped, as views
+// that share text's characters instead of copies. Empty lines are first
+// removed from text itself, which then holds exactly its lines joined by
+// single line feeds. The views are valid while text lives and is not changed.
+// lines is cleared first and keeps its capacity.
+void splitLines(QString* text, QStringList* lines);
+
 } // namespace PointText
 
 #endif // POINTTEXT_H

@@ -170,11 +170,14 @@ void TestNumberFormat::pairsJoinTheirParts()
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const auto& [first, second] :
          {std::pair{10.0, 5.25}, {huge, 1.0}, {1.0, huge}, {-0.0, nan}, {nan, -0.125}}) {
-        QCOMPARE(NumberFormat::fixedPair(first, 4, second, 2),
-                 QString::number(first, 'f', 4) + u' ' + QString::number(second, 'f', 2));
-        QCOMPARE(NumberFormat::generalPair(first, second), QString::number(first, 'g', 6) +
-                                                               QStringLiteral("; ") +
-                                                               QString::number(second, 'g', 6));
+        QString fixed = QStringLiteral("before ");
+        NumberFormat::appendFixedPair(&fixed, first, 4, second, 2);
+        QCOMPARE(fixed, QStringLiteral("before ") + QString::number(first, 'f', 4) + u' ' +
+                            QString::number(second, 'f', 2));
+        QString general = QStringLiteral("before ");
+        NumberFormat::appendGeneralPair(&general, first, second);
+        QCOMPARE(general, QStringLiteral("before ") + QString::number(first, 'g', 6) +
+                              QStringLiteral("; ") + QString::number(second, 'g', 6));
     }
 }
 

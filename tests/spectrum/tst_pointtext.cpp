@@ -214,6 +214,8 @@ private slots:
     void parseLine();
     void negativeZeroKeepsItsSign();
     void pointsKeepTextOrder();
+    void splitLines_data();
+    void splitLines();
     void numbersMatchToolkitConversion();
     void linesMatchSeparatorDefinition();
 };
@@ -294,6 +296,36 @@ void TestPointText::pointsKeepTextOrder()
     const QList<QPointF> expected = {{3, 30}, {1, 10}, {1, 10}, {2, 20}};
     QCOMPARE(PointText::parsePoints(lines), expected);
     QVERIFY(PointText::parsePoints({}).isEmpty());
+}
+
+void TestPointText::splitLines_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("empty") << QString();
+    QTest::addRow("only line feeds") << QStringLiteral("\n\n\n");
+    QTest::addRow("one line") << QStringLiteral("1 2");
+    QTest::addRow("no empty lines") << QStringLiteral("1 2\n3 4\njunk\n5;6");
+    QTest::addRow("blank lines everywhere") << QStringLiteral("\n\n1 2\n\n\n3 4\n\n");
+    QTest::addRow("white space is not an empty line") << QStringLiteral(" \n\t\n1 2\r\n");
+}
+
+void TestPointText::splitLines()
+{
+    QFETCH(QString, text);
+    const QStringList expected = text.split(u'\n', Qt::SkipEmptyParts);
+
+    QString kept = text;
+    QStringList lines{QStringLiteral("old")};
+    PointText::splitLines(&kept, &lines);
+    QCOMPARE(lines, expected);
+    QCOMPARE(kept, expected.join(u'\n'));
+    // Views, not copies: every line lies inside the kept text.
+    for (const QString& line : std::as_const(lines)) {
+        QVERIFY(line.constData() >= kept.constData());
+        QVERIFY(line.constData() + line.size() <= kept.constData() + kept.size());
+    }
+    QCOMPARE(PointText::parseText(text), PointText::parsePoints(expected));
 }
 
 void TestPointText::numbersMatchToolkitConversion()
