@@ -2,6 +2,7 @@
 
 #include "numberformat.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -11,14 +12,15 @@ constexpr double normalizedMaximum = 1000.0;
 constexpr int normalizedEnergyDecimals = 4;
 constexpr int resampledEnergyDecimals = 3;
 constexpr int intensityDecimals = 2;
-// The quotient must truncate to a value that a 32-bit signed integer holds.
-constexpr double stepCountLimit = 2147483648.0;
+// Room for a typical point line, so that the text rarely grows while written.
+constexpr qsizetype estimatedLineLength = 16;
 } // namespace
 
-std::optional<QStringList> SpectrumMath::normalizedLines(const QList<QPointF>& points)
+SpectrumMath::NormalizeStatus SpectrumMath::normalizedText(const QList<QPointF>& points,
+                                                           QString* text)
 {
     if (points.isEmpty())
-        return std::nullopt;
+        return NormalizeStatus::NothingToDo;
     // The first of equal largest values wins; signed comparison, not magnitude.
     double largest = points.first().y();
     for (const QPointF& point : points) {
@@ -26,16 +28,26 @@ std::optional<QStringList> SpectrumMath::normalizedLines(const QList<QPointF>& p
             largest = point.y();
     }
     if (largest == 0.0)
-        return std::nullopt;
+        return NormalizeStatus::NothingToDo;
 
-    QStringList lines;
-    lines.reserve(points.size());
+    const auto normalized = [largest](double y) { return y / largest * normalizedMaximum; };
+    // A tiny largest value beside a huge one overflows; such a line would
+    // read back as no point, so nothing is written.
     for (const QPointF& point : points) {
-        lines.append(NumberFormat::fixedPair(point.x(), normalizedEnergyDecimals,
-                                             point.y() / largest * normalizedMaximum,
-                                             intensityDecimals));
+        if (!std::isfinite(normalized(point.y())))
+            return NormalizeStatus::NotFinite;
     }
-    return lines;
+
+    QString result;
+    result.reserve(points.size() * estimatedLineLength);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            result += u'\n';
+        NumberFormat::appendFixedPair(&result, points[i].x(), normalizedEnergyDecimals,
+                                      normalized(points[i].y()), intensityDecimals);
+    }
+    *text = std::move(result);
+    return NormalizeStatus::Done;
 }
 
 SpectrumMath::ResampleStatus SpectrumMath::resample(const std::vector<double>& x,
@@ -55,8 +67,10 @@ SpectrumMath::ResampleStatus SpectrumMath::resample(const std::vector<double>& x
     // Truncation toward zero: a quotient above -1 still gives one grid energy.
     if (quotient <= -1.0)
         return ResampleStatus::EmptyGrid;
-    if (quotient >= stepCountLimit)
-        return ResampleStatus::TooManySteps;
+    // The grid holds one point more than the step count. An infinite range
+    // lands here as well.
+    if (!(quotient < double(maxGridPoints)))
+        return ResampleStatus::TooManyPoints;
     const std::int64_t steps = std::int64_t(quotient);
 
     energies->reserve(std::size_t(steps) + 1);
@@ -73,14 +87,22 @@ SpectrumMath::ResampleStatus SpectrumMath::resample(const std::vector<double>& x
         if (j + 1 == count)
             break;
         const double fraction = (e - x[j]) / (x[j + 1] - x[j]);
+        const double intensity = y[j] + (y[j + 1] - y[j]) * fraction;
+        // Intensities near the limits of a double overflow, and repeated
+        // energies that a grid energy meets exactly give 0 / 0.
+        if (!std::isfinite(intensity)) {
+            energies->clear();
+            intensities->clear();
+            return ResampleStatus::NotFinite;
+        }
         energies->push_back(e);
-        intensities->push_back(y[j] + (y[j + 1] - y[j]) * fraction);
+        intensities->push_back(intensity);
     }
     return ResampleStatus::Done;
 }
 
-SpectrumMath::ResampleStatus SpectrumMath::resampledLines(const QList<QPointF>& points,
-                                                          QStringList* lines)
+SpectrumMath::ResampleStatus SpectrumMath::resampledText(const QList<QPointF>& points,
+                                                         QString* text)
 {
     std::vector<double> x;
     std::vector<double> y;
@@ -97,12 +119,14 @@ SpectrumMath::ResampleStatus SpectrumMath::resampledLines(const QList<QPointF>& 
     if (status != ResampleStatus::Done)
         return status;
 
-    QStringList resampled;
-    resampled.reserve(qsizetype(energies.size()));
+    QString result;
+    result.reserve(qsizetype(energies.size()) * estimatedLineLength);
     for (std::size_t i = 0; i < energies.size(); ++i) {
-        resampled.append(NumberFormat::fixedPair(energies[i], resampledEnergyDecimals,
-                                                 intensities[i], intensityDecimals));
+        if (i > 0)
+            result += u'\n';
+        NumberFormat::appendFixedPair(&result, energies[i], resampledEnergyDecimals, intensities[i],
+                                      intensityDecimals);
     }
-    *lines = std::move(resampled);
+    *text = std::move(result);
     return ResampleStatus::Done;
 }

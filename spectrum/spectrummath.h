@@ -3,27 +3,41 @@
 
 #include <QList>
 #include <QPointF>
-#include <QStringList>
+#include <QString>
 
-#include <optional>
+#include <cstddef>
 #include <vector>
 
-// The two transformations of a spectrum's points, free of any widget.
+// The two transformations of a spectrum's points, free of any widget. Both
+// write their result as point text: one line per point, lines joined by
+// single line feeds, none after the last.
 namespace SpectrumMath {
 
 // Distance of the resampling grid, in eV.
 constexpr double gridStep = 0.001;
 
-// The point lines of the spectrum rescaled so that its largest intensity
-// becomes 1000: energy with 4 decimals, one space, intensity with 2. Nothing
-// when there are no points or the largest intensity is 0.
-std::optional<QStringList> normalizedLines(const QList<QPointF>& points);
+// The most grid points a resampling builds: 5 keV at 1 meV, far beyond any
+// photoelectron spectrum, and still a text a desktop editor holds.
+constexpr std::size_t maxGridPoints = 5000000;
+
+enum class NormalizeStatus
+{
+    Done,
+    NothingToDo, // no points, or the largest intensity is 0
+    NotFinite    // an intensity would overflow to an infinity
+};
+
+// The points rescaled so that the largest intensity becomes 1000: energy with
+// 4 decimals, one space, intensity with 2. text is left alone unless the
+// result is Done.
+NormalizeStatus normalizedText(const QList<QPointF>& points, QString* text);
 
 enum class ResampleStatus
 {
     Done,
     EmptyGrid, // fewer than two points, or the last energy not above the first by more than a step
-    TooManySteps // the step count does not fit in a 32-bit signed integer
+    TooManyPoints, // the grid would hold more than maxGridPoints
+    NotFinite      // an interpolated intensity would not be a finite number
 };
 
 // Linear interpolation of (x, y) on the grid from x.front() + gridStep up to
@@ -34,9 +48,9 @@ enum class ResampleStatus
 ResampleStatus resample(const std::vector<double>& x, const std::vector<double>& y,
                         std::vector<double>* energies, std::vector<double>* intensities);
 
-// resample() of the points, written as lines: energy with 3 decimals, one
-// space, intensity with 2. lines is left alone unless the result is Done.
-ResampleStatus resampledLines(const QList<QPointF>& points, QStringList* lines);
+// resample() of the points, written as text: energy with 3 decimals, one
+// space, intensity with 2. text is left alone unless the result is Done.
+ResampleStatus resampledText(const QList<QPointF>& points, QString* text);
 
 } // namespace SpectrumMath
 

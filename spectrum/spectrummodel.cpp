@@ -7,12 +7,12 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include <optional>
 #include <utility>
 
 namespace {
@@ -47,9 +47,34 @@ constexpr TextColumn simulationColumns[] = {
     {"AIE", 15},
 };
 
+// Room for a typical point line, so that the text rarely grows while written.
+constexpr qsizetype estimatedLineLength = 16;
+
 QString key(const char* name)
 {
     return QString::fromLatin1(name);
+}
+
+QString refusalText(SpectrumMath::ResampleStatus status)
+{
+    switch (status) {
+    case SpectrumMath::ResampleStatus::EmptyGrid:
+        return SpectrumModel::tr(
+            "Cannot resample: the last energy must lie more than 0.001 eV above the first");
+    case SpectrumMath::ResampleStatus::TooManyPoints: {
+        const QLocale english(QLocale::English);
+        return SpectrumModel::tr("Cannot resample: the 0.001 eV grid would exceed the limit of "
+                                 "%1 points (an energy range of %2 eV)")
+            .arg(english.toString(qulonglong(SpectrumMath::maxGridPoints)),
+                 english.toString(double(SpectrumMath::maxGridPoints) * SpectrumMath::gridStep, 'f',
+                                  0));
+    }
+    case SpectrumMath::ResampleStatus::NotFinite:
+        return SpectrumModel::tr("Cannot resample: some intensities would not be finite numbers");
+    case SpectrumMath::ResampleStatus::Done:
+        break;
+    }
+    return QString();
 }
 } // namespace
 
@@ -81,20 +106,26 @@ void SpectrumModel::setTextEditText()
     if (!textEdit)
         return;
     writingText = true;
-    textEdit->setPlainText(lines.join(u'\n'));
+    textEdit->setPlainText(linesText);
     writingText = false;
 }
 
 void SpectrumModel::emitSpectrumDataChanged()
 {
-    if (!writingText && textEdit)
-        lines = editorLines();
+    if (!writingText && textEdit) {
+        // The old lines go first, so a large spectrum is never held twice.
+        replaceLines(QString());
+        replaceLines(textEdit->toPlainText());
+    }
     emit spectrumDataChanged();
 }
 
-QStringList SpectrumModel::editorLines() const
+void SpectrumModel::replaceLines(QString text)
 {
-    return textEdit->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    lines.clear();
+    PointText::splitLines(&text, &lines);
+    // A moved string keeps its characters where they are, so the views stay valid.
+    linesText = std::move(text);
 }
 
 // The timer runs only after typing in the editor, so there is an editor
@@ -104,13 +135,14 @@ bool SpectrumModel::takeUpPendingEdit()
     if (!refreshTimer->isActive())
         return false;
     refreshTimer->stop();
-    lines = editorLines();
+    replaceLines(QString());
+    replaceLines(textEdit->toPlainText());
     return true;
 }
 
-QWidget* SpectrumModel::messageParent() const
+void SpectrumModel::refuse(const QString& text) const
 {
-    return qobject_cast<QWidget*>(QObject::parent());
+    QMessageBox::warning(qobject_cast<QWidget*>(QObject::parent()), tr("Error"), text);
 }
 
 QJsonObject SpectrumModel::toJson() const
@@ -131,7 +163,7 @@ QJsonObject SpectrumModel::toJson() const
     // straight from the editor instead of being taken up into lines; the
     // timer takes it up when it fires, as usual.
     const QList<QPointF> points =
-        PointText::parsePoints(refreshTimer->isActive() ? editorLines() : lines);
+        refreshTimer->isActive() ? PointText::parseText(textEdit->toPlainText()) : getXYVectors();
     QJsonArray energies;
     QJsonArray intensities;
     for (const QPointF& point : points) {
@@ -161,27 +193,32 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
     for (const TextColumn& field : simulation ? experimentColumns : simulationColumns)
         setData(index(0, field.column), QVariant());
 
-    lines.clear();
+    QString text;
+    const auto appendLine = [&text](double energy, double intensity) {
+        if (!text.isEmpty())
+            text += u'\n';
+        NumberFormat::appendGeneralPair(&text, energy, intensity);
+    };
     if (record.contains(QStringLiteral("Spectrum"))) {
         // The earlier form: one object with E and I per point.
         const QJsonArray spectrum = record.value(QStringLiteral("Spectrum")).toArray();
-        lines.reserve(spectrum.size());
+        text.reserve(spectrum.size() * estimatedLineLength);
         for (const QJsonValue& element : spectrum) {
             const QJsonObject point = element.toObject();
-            lines.append(NumberFormat::generalPair(point.value(QStringLiteral("E")).toDouble(),
-                                                   point.value(QStringLiteral("I")).toDouble()));
+            appendLine(point.value(QStringLiteral("E")).toDouble(),
+                       point.value(QStringLiteral("I")).toDouble());
         }
     } else {
         const QJsonArray energies = record.value(QStringLiteral("E")).toArray();
         const QJsonArray intensities = record.value(QStringLiteral("I")).toArray();
         if (energies.size() == intensities.size()) {
-            lines.reserve(energies.size());
-            for (qsizetype i = 0; i < energies.size(); ++i) {
-                lines.append(NumberFormat::generalPair(energies.at(i).toDouble(),
-                                                       intensities.at(i).toDouble()));
-            }
+            text.reserve(energies.size() * estimatedLineLength);
+            for (qsizetype i = 0; i < energies.size(); ++i)
+                appendLine(energies.at(i).toDouble(), intensities.at(i).toDouble());
         }
     }
+    replaceLines(QString());
+    replaceLines(std::move(text));
     setTextEditText();
 }
 
@@ -190,13 +227,18 @@ void SpectrumModel::normalizeSpectrum()
     // Taking up pending text changes the points even when the normalization
     // then leaves them alone; the signal the timer owed is sent in that case.
     const bool tookUpEdit = takeUpPendingEdit();
-    std::optional<QStringList> normalized = SpectrumMath::normalizedLines(getXYVectors());
-    if (!normalized) {
+    QString text;
+    const SpectrumMath::NormalizeStatus status =
+        SpectrumMath::normalizedText(getXYVectors(), &text);
+    if (status != SpectrumMath::NormalizeStatus::Done) {
         if (tookUpEdit)
             emit spectrumDataChanged();
+        if (status == SpectrumMath::NormalizeStatus::NotFinite)
+            refuse(tr("Cannot normalize: some intensities would not be finite numbers"));
         return;
     }
-    lines = std::move(*normalized);
+    replaceLines(QString());
+    replaceLines(std::move(text));
     setTextEditText();
     emit spectrumDataChanged();
 }
@@ -204,7 +246,7 @@ void SpectrumModel::normalizeSpectrum()
 void SpectrumModel::makePointsSparser()
 {
     if (index(0, columnLineSpectrum).data(Qt::EditRole).toBool()) {
-        QMessageBox::warning(messageParent(), tr("Error"), tr("Cannot resample line spectra"));
+        refuse(tr("Cannot resample line spectra"));
         return;
     }
 
@@ -215,20 +257,17 @@ void SpectrumModel::makePointsSparser()
             emit spectrumDataChanged();
         return;
     }
-    QStringList resampled;
-    const SpectrumMath::ResampleStatus status = SpectrumMath::resampledLines(points, &resampled);
+    QString text;
+    const SpectrumMath::ResampleStatus status = SpectrumMath::resampledText(points, &text);
     if (status != SpectrumMath::ResampleStatus::Done) {
         // The points stay as they are; the user learns why nothing happened.
         if (tookUpEdit)
             emit spectrumDataChanged();
-        QMessageBox::warning(
-            messageParent(), tr("Error"),
-            status == SpectrumMath::ResampleStatus::EmptyGrid
-                ? tr("Cannot resample: the last energy must lie more than 0.001 eV above the first")
-                : tr("Cannot resample: the energy range is too large for a 0.001 eV grid"));
+        refuse(refusalText(status));
         return;
     }
-    lines = std::move(resampled);
+    replaceLines(QString());
+    replaceLines(std::move(text));
     setTextEditText();
     emit spectrumDataChanged();
 }

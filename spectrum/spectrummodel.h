@@ -11,7 +11,6 @@
 
 class QPlainTextEdit;
 class QTimer;
-class QWidget;
 
 // One spectrum while it is edited: sixteen metadata columns in a single row,
 // and the point text, which lives in a plain-text editor of which the model
@@ -45,14 +44,17 @@ public slots:
     void emitSpectrumDataChanged();
 
 private:
-    QStringList editorLines() const;
+    void replaceLines(QString text);
     bool takeUpPendingEdit();
-    QWidget* messageParent() const;
+    void refuse(const QString& text) const;
 
     QTimer* refreshTimer;
     QPlainTextEdit* textEdit;
     bool writingText = false;
     QStringList lines;
+    // The characters that lines views instead of holding copies: exactly
+    // lines joined by single line feeds. Replaced only together with lines.
+    QString linesText;
 };
 
 #endif // SPECTRUMMODEL_H

@@ -11,6 +11,7 @@
 
 namespace {
 using Status = SpectrumMath::ResampleStatus;
+using NormalizeStatus = SpectrumMath::NormalizeStatus;
 
 // The resampling exactly as first defined: for every grid energy, the
 // segment is searched from the first point again, which costs N × M.
@@ -58,8 +59,9 @@ class TestSpectrumMath : public QObject
 private slots:
     void normalize_data();
     void normalize();
-    void normalizeLeavesNothingToDo_data();
-    void normalizeLeavesNothingToDo();
+    void normalizeRefuses_data();
+    void normalizeRefuses();
+    void resampleLimit();
     void normalizingTwiceGivesTheSameText();
     void resample_data();
     void resample();
@@ -93,29 +95,40 @@ void TestSpectrumMath::normalize()
 {
     QFETCH(QList<QPointF>, input);
     QFETCH(QStringList, expected);
-    QCOMPARE(SpectrumMath::normalizedLines(input), std::optional<QStringList>(expected));
+    QString text;
+    QCOMPARE(SpectrumMath::normalizedText(input, &text), NormalizeStatus::Done);
+    QCOMPARE(text, expected.join(u'\n'));
 }
 
-void TestSpectrumMath::normalizeLeavesNothingToDo_data()
+void TestSpectrumMath::normalizeRefuses_data()
 {
     QTest::addColumn<QList<QPointF>>("input");
-    QTest::addRow("no points") << QList<QPointF>();
-    QTest::addRow("all intensities 0") << points({{1, 0}, {2, 0}});
-    QTest::addRow("largest is 0") << points({{1, -3}, {2, 0}});
+    QTest::addColumn<NormalizeStatus>("status");
+    QTest::addRow("no points") << QList<QPointF>() << NormalizeStatus::NothingToDo;
+    QTest::addRow("all intensities 0") << points({{1, 0}, {2, 0}}) << NormalizeStatus::NothingToDo;
+    QTest::addRow("largest is 0") << points({{1, -3}, {2, 0}}) << NormalizeStatus::NothingToDo;
+    QTest::addRow("a tiny largest beside a large negative: -inf")
+        << points({{1, 1e-300}, {2, -1e10}}) << NormalizeStatus::NotFinite;
 }
 
-void TestSpectrumMath::normalizeLeavesNothingToDo()
+void TestSpectrumMath::normalizeRefuses()
 {
     QFETCH(QList<QPointF>, input);
-    QCOMPARE(SpectrumMath::normalizedLines(input), std::nullopt);
+    QFETCH(NormalizeStatus, status);
+    QString text = QStringLiteral("untouched");
+    QCOMPARE(SpectrumMath::normalizedText(input, &text), status);
+    QCOMPARE(text, QStringLiteral("untouched"));
 }
 
 void TestSpectrumMath::normalizingTwiceGivesTheSameText()
 {
-    const std::optional<QStringList> once =
-        SpectrumMath::normalizedLines(points({{10.12345, 3}, {10.5, 7.77}, {11, -2}}));
-    QVERIFY(once);
-    QCOMPARE(SpectrumMath::normalizedLines(PointText::parsePoints(*once)), once);
+    QString once;
+    QCOMPARE(SpectrumMath::normalizedText(points({{10.12345, 3}, {10.5, 7.77}, {11, -2}}), &once),
+             NormalizeStatus::Done);
+    QString twice;
+    QCOMPARE(SpectrumMath::normalizedText(PointText::parseText(once), &twice),
+             NormalizeStatus::Done);
+    QCOMPARE(twice, once);
 }
 
 void TestSpectrumMath::resample_data()
@@ -144,8 +157,9 @@ void TestSpectrumMath::resample()
     QFETCH(int, count);
     QFETCH(QStringList, someLines);
 
-    QStringList lines;
-    QCOMPARE(SpectrumMath::resampledLines(input, &lines), Status::Done);
+    QString text;
+    QCOMPARE(SpectrumMath::resampledText(input, &text), Status::Done);
+    const QStringList lines = text.split(u'\n');
     if (count >= 0)
         QCOMPARE(lines.size(), count);
     QCOMPARE(lines.first(), someLines.at(0));
@@ -167,10 +181,18 @@ void TestSpectrumMath::resampleRefuses_data()
         << points({{10, 1}, {10.0005, 2}}) << Status::EmptyGrid;
     QTest::addRow("a far lower last energy")
         << points({{1e300, 1}, {-1e300, 2}}) << Status::EmptyGrid;
+    QTest::addRow("energies in meV: 200 million points")
+        << points({{0, 1}, {200000, 2}}) << Status::TooManyPoints;
+    QTest::addRow("one point beyond the limit")
+        << points({{0, 1}, {5000.002, 2}}) << Status::TooManyPoints;
     QTest::addRow("more steps than 32 bits count")
-        << points({{0, 1}, {3e6, 2}}) << Status::TooManySteps;
+        << points({{0, 1}, {3e6, 2}}) << Status::TooManyPoints;
     QTest::addRow("an infinite step count")
-        << points({{-1.7e308, 1}, {1.7e308, 2}}) << Status::TooManySteps;
+        << points({{-1.7e308, 1}, {1.7e308, 2}}) << Status::TooManyPoints;
+    QTest::addRow("intensities near the largest double overflow")
+        << points({{10, -1.7e308}, {10.01, 1.7e308}}) << Status::NotFinite;
+    QTest::addRow("repeated energies near 1e14 eV give 0 / 0")
+        << points({{1e14, 1}, {1e14, 2}, {1e14 + 1, 3}}) << Status::NotFinite;
 }
 
 void TestSpectrumMath::resampleRefuses()
@@ -178,9 +200,20 @@ void TestSpectrumMath::resampleRefuses()
     QFETCH(QList<QPointF>, input);
     QFETCH(Status, status);
 
-    QStringList lines{QStringLiteral("untouched")};
-    QCOMPARE(SpectrumMath::resampledLines(input, &lines), status);
-    QCOMPARE(lines, QStringList{QStringLiteral("untouched")});
+    QString text = QStringLiteral("untouched");
+    QCOMPARE(SpectrumMath::resampledText(input, &text), status);
+    QCOMPARE(text, QStringLiteral("untouched"));
+}
+
+void TestSpectrumMath::resampleLimit()
+{
+    // 0 to 5000.001 eV: 4,999,999 steps, exactly the most grid points allowed.
+    const std::vector<double> x{0, 5000.001};
+    const std::vector<double> y{0, 1};
+    std::vector<double> energies;
+    std::vector<double> intensities;
+    QCOMPARE(SpectrumMath::resample(x, y, &energies, &intensities), Status::Done);
+    QCOMPARE(energies.size(), SpectrumMath::maxGridPoints);
 }
 
 void TestSpectrumMath::resampleMatchesDirectDefinition_data()

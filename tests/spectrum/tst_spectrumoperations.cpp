@@ -16,8 +16,13 @@ namespace {
 const QString lineSpectrumText = QStringLiteral("Cannot resample line spectra");
 const QString emptyGridText =
     QStringLiteral("Cannot resample: the last energy must lie more than 0.001 eV above the first");
-const QString tooManyStepsText =
-    QStringLiteral("Cannot resample: the energy range is too large for a 0.001 eV grid");
+const QString tooManyPointsText =
+    QStringLiteral("Cannot resample: the 0.001 eV grid would exceed the limit of 5,000,000 points "
+                   "(an energy range of 5,000 eV)");
+const QString resampleNotFiniteText =
+    QStringLiteral("Cannot resample: some intensities would not be finite numbers");
+const QString normalizeNotFiniteText =
+    QStringLiteral("Cannot normalize: some intensities would not be finite numbers");
 } // namespace
 
 class TestSpectrumOperations : public QObject, private SpectrumFixture
@@ -37,6 +42,20 @@ private slots:
     void boxWithoutWindow();
 
 private:
+    // No box when boxText is empty, otherwise exactly one refusal box of that text.
+    void verifyBox(const MessageBoxCatcher& catcher, const QString& boxText)
+    {
+        QCOMPARE(catcher.boxes().size(), boxText.isEmpty() ? 0 : 1);
+        if (boxText.isEmpty())
+            return;
+        const MessageBoxCatcher::Box& box = catcher.boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, boxText);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.parent.data(), window.get());
+    }
+
     // Text as if typed and left alone for the pause: the timer's work done
     // at once, so that no edit is pending.
     void setPoints(const QString& text)
@@ -76,17 +95,23 @@ void TestSpectrumOperations::normalizeRewritesTheText()
 void TestSpectrumOperations::normalizeLeavesTheText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addRow("no points") << QStringLiteral("E I");
-    QTest::addRow("all intensities 0") << QStringLiteral("1 0\n2, 0");
+    QTest::addColumn<QString>("boxText");
+    QTest::addRow("no points") << QStringLiteral("E I") << QString();
+    QTest::addRow("all intensities 0") << QStringLiteral("1 0\n2, 0") << QString();
+    QTest::addRow("a result that overflows to -inf")
+        << QStringLiteral("1 1e-300\n2 -1e10") << normalizeNotFiniteText;
 }
 
 void TestSpectrumOperations::normalizeLeavesTheText()
 {
     QFETCH(QString, text);
+    QFETCH(QString, boxText);
     setPoints(text);
+    const MessageBoxCatcher catcher;
     model->normalizeSpectrum();
     QCOMPARE(editor->toPlainText(), text);
     QCOMPARE(spectrumChanges->count(), 0);
+    verifyBox(catcher, boxText);
 }
 
 void TestSpectrumOperations::resampleRewritesTheText()
@@ -118,8 +143,14 @@ void TestSpectrumOperations::resampleLeavesTheText_data()
         << QStringLiteral("11 1\n10 2") << false << emptyGridText;
     QTest::addRow("last energy within a step of the first")
         << QStringLiteral("10 1\n10.0005 2") << false << emptyGridText;
+    QTest::addRow("energies typed in meV")
+        << QStringLiteral("0 1\n200000 2") << false << tooManyPointsText;
     QTest::addRow("range too large for 32-bit step counts")
-        << QStringLiteral("0 1\n3e6 2") << false << tooManyStepsText;
+        << QStringLiteral("0 1\n3e6 2") << false << tooManyPointsText;
+    QTest::addRow("intensities that overflow")
+        << QStringLiteral("10 -1.7e308\n10.01 1.7e308") << false << resampleNotFiniteText;
+    QTest::addRow("repeated energies near 1e14 eV")
+        << QStringLiteral("1e14 1\n1e14 2\n100000000000001 3") << false << resampleNotFiniteText;
 }
 
 void TestSpectrumOperations::resampleLeavesTheText()
@@ -137,15 +168,7 @@ void TestSpectrumOperations::resampleLeavesTheText()
     QCOMPARE(editor->toPlainText(), text);
     QCOMPARE(model->getXYVectors(), points);
     QCOMPARE(spectrumChanges->count(), 0);
-    QCOMPARE(catcher.boxes().size(), boxText.isEmpty() ? 0 : 1);
-    if (boxText.isEmpty())
-        return;
-    const MessageBoxCatcher::Box& box = catcher.boxes().first();
-    QCOMPARE(box.title, QStringLiteral("Error"));
-    QCOMPARE(box.text, boxText);
-    QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(box.parent.data(), window.get());
+    verifyBox(catcher, boxText);
 }
 
 void TestSpectrumOperations::boxWithoutWindow()
