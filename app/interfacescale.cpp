@@ -1,4 +1,4 @@
-#include "interfacescale.h"
+#include "app/interfacescale.h"
 
 #include <QApplication>
 #include <QFont>

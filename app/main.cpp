@@ -1,5 +1,5 @@
-#include "interfacescale.h"
-#include "mainwindow.h"
+#include "app/interfacescale.h"
+#include "app/mainwindow.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,7 +1,7 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "speciesmodel.h"
+#include "species/speciesmodel.h"
 
 #include <QDataWidgetMapper>
 #include <QDir>

@@ -6,10 +6,10 @@
 // it the same text is generated here. bench/compare_peers.py writes the file,
 // runs this program and the Python peers on it, and prints the ratios.
 
-#include "numberformat.h"
-#include "pointtext.h"
-#include "spectrummath.h"
-#include "spectrummodel.h"
+#include "spectrum/numberformat.h"
+#include "spectrum/pointtext.h"
+#include "spectrum/spectrummath.h"
+#include "spectrum/spectrummodel.h"
 
 #include <QCoreApplication>
 #include <QFile>

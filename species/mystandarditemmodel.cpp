@@ -1,4 +1,4 @@
-#include "mystandarditemmodel.h"
+#include "species/mystandarditemmodel.h"
 
 namespace {
 bool isNumeric(int typeId)

@@ -1,4 +1,4 @@
-#include "speciesmodel.h"
+#include "species/speciesmodel.h"
 
 #include <QLocale>
 

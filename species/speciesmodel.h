@@ -1,7 +1,7 @@
 #ifndef SPECIESMODEL_H
 #define SPECIESMODEL_H
 
-#include "mystandarditemmodel.h"
+#include "species/mystandarditemmodel.h"
 
 #include <QImage>
 

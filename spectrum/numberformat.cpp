@@ -1,4 +1,4 @@
-#include "numberformat.h"
+#include "spectrum/numberformat.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pointtext.h"
+#include "spectrum/pointtext.h"
 
 #include <charconv>
 #include <cmath>

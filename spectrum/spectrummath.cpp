@@ -1,6 +1,6 @@
-#include "spectrummath.h"
+#include "spectrum/spectrummath.h"
 
-#include "numberformat.h"
+#include "spectrum/numberformat.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,9 +1,9 @@
-#include "spectrummodel.h"
+#include "spectrum/spectrummodel.h"
 
-#include "cleanhtmlcontent.h"
-#include "numberformat.h"
-#include "pointtext.h"
-#include "spectrummath.h"
+#include "spectrum/numberformat.h"
+#include "spectrum/pointtext.h"
+#include "spectrum/spectrummath.h"
+#include "widgets/cleanhtmlcontent.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

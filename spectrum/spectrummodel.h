@@ -1,7 +1,7 @@
 #ifndef SPECTRUMMODEL_H
 #define SPECTRUMMODEL_H
 
-#include "mystandarditemmodel.h"
+#include "species/mystandarditemmodel.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "cleantextedit.h"
+#include "widgets/cleantextedit.h"
 
 #include <QTextBlock>
 #include <QTextCharFormat>

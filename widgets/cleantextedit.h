@@ -1,8 +1,6 @@
 #ifndef CLEANTEXTEDIT_H
 #define CLEANTEXTEDIT_H
 
-#include "cleanhtmlcontent.h"
-
 #include <QTextEdit>
 
 class QTextDocument;

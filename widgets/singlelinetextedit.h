@@ -1,7 +1,7 @@
 #ifndef SINGLELINETEXTEDIT_H
 #define SINGLELINETEXTEDIT_H
 
-#include "cleantextedit.h"
+#include "widgets/cleantextedit.h"
 
 class QKeyEvent;
 class QMimeData;

@@ -1,9 +1,9 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "cleanhtmlcontent.h"
-#include "cleantextedit.h"
-#include "singlelinetextedit.h"
-#include "speciesmodel.h"
+#include "species/speciesmodel.h"
+#include "widgets/cleanhtmlcontent.h"
+#include "widgets/cleantextedit.h"
+#include "widgets/singlelinetextedit.h"
 
 #include <QDockWidget>
 #include <QFormLayout>

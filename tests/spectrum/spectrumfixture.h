@@ -1,7 +1,7 @@
 #ifndef SPECTRUMFIXTURE_H
 #define SPECTRUMFIXTURE_H
 
-#include "spectrummodel.h"
+#include "spectrum/spectrummodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QPlainTextEdit>

@@ -1,5 +1,5 @@
-#include "pointtext.h"
-#include "spectrummath.h"
+#include "spectrum/pointtext.h"
+#include "spectrum/spectrummath.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "messageboxcatcher.h"
-#include "pointtext.h"
+#include "spectrum/pointtext.h"
+#include "spectrum/spectrummodel.h"
 #include "spectrumfixture.h"
-#include "spectrummodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "messageboxcatcher.h"
+#include "spectrum/spectrummodel.h"
 #include "spectrumfixture.h"
-#include "spectrummodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

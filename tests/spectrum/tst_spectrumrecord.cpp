@@ -1,4 +1,4 @@
-#include "spectrummodel.h"
+#include "spectrum/spectrummodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

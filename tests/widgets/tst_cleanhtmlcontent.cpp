@@ -1,4 +1,4 @@
-#include "cleanhtmlcontent.h"
+#include "widgets/cleanhtmlcontent.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "singlelinetextedit.h"
+#include "widgets/singlelinetextedit.h"
 
 #include <QApplication>
 #include <QClipboard>
