@@ -17,34 +17,35 @@
 
 namespace {
 constexpr int rowCountOfRecord = 1;
-constexpr int columnCountOfRecord = 16;
 constexpr int refreshDelayMs = 2000;
-
-constexpr int columnSpectType = 3;
-constexpr int columnLineSpectrum = 9;
-constexpr int simulationType = 4;
 
 struct TextColumn
 {
     const char* key;
-    int column;
+    SpectrumModel::Column column;
 };
 
 // Common text columns, written through the tag cleaning.
 constexpr TextColumn commonTextColumns[] = {
-    {"Title", 0}, {"Uploader", 1},        {"DOI", 2},         {"FurtherRefs", 4},
-    {"T", 5},     {"FurtherComments", 6}, {"CreatedDate", 7}, {"FacilityDate", 8},
+    {"Title", SpectrumModel::TitleColumn},
+    {"Uploader", SpectrumModel::UploaderColumn},
+    {"DOI", SpectrumModel::DOIColumn},
+    {"FurtherRefs", SpectrumModel::FurtherRefsColumn},
+    {"T", SpectrumModel::TColumn},
+    {"FurtherComments", SpectrumModel::FurtherCommentsColumn},
+    {"CreatedDate", SpectrumModel::CreatedDateColumn},
+    {"FacilityDate", SpectrumModel::FacilityDateColumn},
 };
 // Type groups, written as stored.
 constexpr TextColumn experimentColumns[] = {
-    {"Source", 10},
-    {"Resolution", 11},
-    {"Normalization", 12},
+    {"Source", SpectrumModel::SourceColumn},
+    {"Resolution", SpectrumModel::ResolutionColumn},
+    {"Normalization", SpectrumModel::NormalizationColumn},
 };
 constexpr TextColumn simulationColumns[] = {
-    {"LevelOfTheory", 13},
-    {"ConvolutionFWHM", 14},
-    {"AIE", 15},
+    {"LevelOfTheory", SpectrumModel::LevelOfTheoryColumn},
+    {"ConvolutionFWHM", SpectrumModel::ConvolutionFWHMColumn},
+    {"AIE", SpectrumModel::AIEColumn},
 };
 
 // Room for a typical point line, so that the text rarely grows while written.
@@ -82,7 +83,7 @@ SpectrumModel::SpectrumModel(QObject* parent, QPlainTextEdit* textEdit)
     : MyStandardItemModel(parent), refreshTimer(new QTimer(this)), textEdit(textEdit)
 {
     setRowCount(rowCountOfRecord);
-    setColumnCount(columnCountOfRecord);
+    setColumnCount(ColumnCount);
     refreshTimer->setInterval(refreshDelayMs);
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, &SpectrumModel::emitSpectrumDataChanged);
@@ -152,10 +153,10 @@ QJsonObject SpectrumModel::toJson() const
     QJsonObject record;
     for (const TextColumn& field : commonTextColumns)
         record.insert(key(field.key), cleanHtmlContent(text(field.column)));
-    const int type = index(0, columnSpectType).data(Qt::EditRole).toInt();
+    const int type = index(0, SpectTypeColumn).data(Qt::EditRole).toInt();
     record.insert(QStringLiteral("SpectType"), type);
     record.insert(QStringLiteral("LineSpectrum"),
-                  index(0, columnLineSpectrum).data(Qt::EditRole).toBool());
+                  index(0, LineSpectrumColumn).data(Qt::EditRole).toBool());
     for (const TextColumn& field : type == simulationType ? simulationColumns : experimentColumns)
         record.insert(key(field.key), text(field.column));
 
@@ -184,9 +185,9 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
     };
     for (const TextColumn& field : commonTextColumns)
         setText(field);
-    setData(index(0, columnLineSpectrum), record.value(QStringLiteral("LineSpectrum")).toBool());
+    setData(index(0, LineSpectrumColumn), record.value(QStringLiteral("LineSpectrum")).toBool());
     const int type = record.value(QStringLiteral("SpectType")).toInt();
-    setData(index(0, columnSpectType), type);
+    setData(index(0, SpectTypeColumn), type);
     const bool simulation = type == simulationType;
     for (const TextColumn& field : simulation ? simulationColumns : experimentColumns)
         setText(field);
@@ -245,7 +246,7 @@ void SpectrumModel::normalizeSpectrum()
 
 void SpectrumModel::makePointsSparser()
 {
-    if (index(0, columnLineSpectrum).data(Qt::EditRole).toBool()) {
+    if (index(0, LineSpectrumColumn).data(Qt::EditRole).toBool()) {
         refuse(tr("Cannot resample line spectra"));
         return;
     }

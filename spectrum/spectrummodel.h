@@ -23,6 +23,31 @@ class SpectrumModel : public MyStandardItemModel
     Q_OBJECT
 
 public:
+    enum Column
+    {
+        TitleColumn = 0,
+        UploaderColumn = 1,
+        DOIColumn = 2,
+        SpectTypeColumn = 3,
+        FurtherRefsColumn = 4,
+        TColumn = 5,
+        FurtherCommentsColumn = 6,
+        CreatedDateColumn = 7,
+        FacilityDateColumn = 8,
+        LineSpectrumColumn = 9,
+        SourceColumn = 10,
+        ResolutionColumn = 11,
+        NormalizationColumn = 12,
+        LevelOfTheoryColumn = 13,
+        ConvolutionFWHMColumn = 14,
+        AIEColumn = 15,
+        ColumnCount = 16
+    };
+
+    // The one simulated kind among the type codes of SpectTypeColumn; every
+    // other code is an experiment.
+    static constexpr int simulationType = 4;
+
     // "Type" of a spectrum file and of spectrum clipboard text.
     static inline const QString envelopeType = QStringLiteral("Spectrum v1");
 

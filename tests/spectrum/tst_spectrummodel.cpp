@@ -75,8 +75,8 @@ void TestSpectrumModel::cleanup()
 void TestSpectrumModel::freshModel()
 {
     QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(model->columnCount(), 16);
-    for (int column = 0; column < 16; ++column)
+    QCOMPARE(model->columnCount(), SpectrumModel::ColumnCount);
+    for (int column = 0; column < SpectrumModel::ColumnCount; ++column)
         QVERIFY(!model->index(0, column).data().isValid());
     QVERIFY(model->getXYVectors().isEmpty());
     QCOMPARE(model->parent(), window.get());

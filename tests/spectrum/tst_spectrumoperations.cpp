@@ -159,7 +159,7 @@ void TestSpectrumOperations::resampleLeavesTheText()
     QFETCH(bool, lineSpectrum);
     QFETCH(QString, boxText);
 
-    model->setData(model->index(0, 9), lineSpectrum);
+    model->setData(model->index(0, SpectrumModel::LineSpectrumColumn), lineSpectrum);
     setPoints(text);
     const QList<QPointF> points = model->getXYVectors();
     const MessageBoxCatcher catcher;

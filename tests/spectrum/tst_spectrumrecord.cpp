@@ -16,7 +16,12 @@ const QStringList commonKeys = {"Title", "Uploader",        "DOI",         "Furt
                                 "T",     "FurtherComments", "CreatedDate", "FacilityDate"};
 const QStringList experimentKeys = {"Source", "Resolution", "Normalization"};
 const QStringList simulationKeys = {"LevelOfTheory", "ConvolutionFWHM", "AIE"};
-constexpr int simulationType = 4;
+// The columns of the two type groups, in the order of their keys above.
+const QList<int> experimentColumns = {SpectrumModel::SourceColumn, SpectrumModel::ResolutionColumn,
+                                      SpectrumModel::NormalizationColumn};
+const QList<int> simulationColumns = {SpectrumModel::LevelOfTheoryColumn,
+                                      SpectrumModel::ConvolutionFWHMColumn,
+                                      SpectrumModel::AIEColumn};
 } // namespace
 
 class TestSpectrumRecord : public QObject
@@ -101,20 +106,21 @@ void TestSpectrumRecord::typeGroupDecidesTheKeys()
     QFETCH(int, type);
 
     const QString tagged = QStringLiteral("<b>A</b><sub>2</sub>");
-    setColumn(0, tagged);
-    setColumn(3, type);
-    for (int column = 10; column <= 15; ++column)
+    setColumn(SpectrumModel::TitleColumn, tagged);
+    setColumn(SpectrumModel::SpectTypeColumn, type);
+    for (int column : experimentColumns + simulationColumns)
         setColumn(column, QStringLiteral("%1 %2").arg(tagged).arg(column));
 
     const QJsonObject record = model->toJson();
     QCOMPARE(record.value("Title").toString(), QStringLiteral("A<sub>2</sub>"));
     QCOMPARE(record.value("SpectType").toInt(), type);
-    const bool simulation = type == simulationType;
+    const bool simulation = type == SpectrumModel::simulationType;
     const QStringList& written = simulation ? simulationKeys : experimentKeys;
     const QStringList& absent = simulation ? experimentKeys : simulationKeys;
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(record.value(written.at(i)).toString(),
-                 QStringLiteral("%1 %2").arg(tagged).arg((simulation ? 13 : 10) + i));
+                 QStringLiteral("%1 %2").arg(tagged).arg(
+                     (simulation ? simulationColumns : experimentColumns).at(i)));
         QVERIFY(!record.contains(absent.at(i)));
     }
 }
@@ -122,7 +128,7 @@ void TestSpectrumRecord::typeGroupDecidesTheKeys()
 void TestSpectrumRecord::loadingClearsTheOtherGroup_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addRow("simulation") << simulationType;
+    QTest::addRow("simulation") << SpectrumModel::simulationType;
     QTest::addRow("experiment") << 2;
 }
 
@@ -130,17 +136,17 @@ void TestSpectrumRecord::loadingClearsTheOtherGroup()
 {
     QFETCH(int, type);
 
-    for (int column = 10; column <= 15; ++column)
+    for (int column : experimentColumns + simulationColumns)
         setColumn(column, QStringLiteral("old"));
     QJsonObject record{{"SpectType", type}};
     for (const QString& key : experimentKeys + simulationKeys)
         record.insert(key, key);
     model->loadFromJson(record);
 
-    const bool simulation = type == simulationType;
+    const bool simulation = type == SpectrumModel::simulationType;
     for (int i = 0; i < 3; ++i) {
-        const int loaded = (simulation ? 13 : 10) + i;
-        const int cleared = (simulation ? 10 : 13) + i;
+        const int loaded = (simulation ? simulationColumns : experimentColumns).at(i);
+        const int cleared = (simulation ? experimentColumns : simulationColumns).at(i);
         QCOMPARE(model->index(0, loaded).data().toString(),
                  (simulation ? simulationKeys : experimentKeys).at(i));
         QVERIFY(!model->index(0, cleared).data().isValid());
@@ -177,9 +183,9 @@ void TestSpectrumRecord::wrongJsonTypesGiveDefaults()
 
 void TestSpectrumRecord::missingDateClearsTheColumn()
 {
-    setColumn(7, QStringLiteral("2024-01-01"));
+    setColumn(SpectrumModel::CreatedDateColumn, QStringLiteral("2024-01-01"));
     model->loadFromJson({});
-    QCOMPARE(model->index(0, 7).data().toString(), QString());
+    QCOMPARE(model->index(0, SpectrumModel::CreatedDateColumn).data().toString(), QString());
     QCOMPARE(model->toJson().value("CreatedDate").toString(), QString());
 }
 
@@ -253,7 +259,7 @@ void TestSpectrumRecord::loadSignalsNothingButTheEditor()
     QCOMPARE(spectrumChanges.count(), 0);
     QVERIFY(edits.count() > 0);
     QVERIFY(!model->signalsBlocked());
-    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("New"));
+    QCOMPARE(model->index(0, SpectrumModel::TitleColumn).data().toString(), QStringLiteral("New"));
 }
 
 void TestSpectrumRecord::nonFiniteValuesNeverBecomePoints()
