@@ -1,15 +1,14 @@
 #include "app/mainwindow.h"
+#include "tests/support/isolatedsettings.h"
 
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
-#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -43,7 +42,7 @@ private slots:
     void lastFolderFollowsSetLastFolder();
 
 private:
-    QTemporaryDir configHome;
+    const IsolatedSettings settings;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -57,12 +56,9 @@ QStringList actionNames(const QWidget* widget)
 }
 } // namespace
 
-// A settings folder of this process alone: the user's settings stay untouched,
-// and runs of this test side by side do not share the stored folder.
 void TestMainWindow::initTestCase()
 {
-    QVERIFY(configHome.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+    QVERIFY(settings.isValid());
 }
 
 void TestMainWindow::init()
@@ -302,7 +298,7 @@ void TestMainWindow::lastFolderDefaultsToHome()
     // Nothing was written to any other settings folder.
     QVERIFY(QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
                 .fileName()
-                .startsWith(configHome.path()));
+                .startsWith(settings.path()));
 }
 
 void TestMainWindow::lastFolderFollowsSetLastFolder_data()

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "species/speciesmodel.h"
+#include "tests/support/isolatedsettings.h"
 #include "widgets/cleanhtmlcontent.h"
 #include "widgets/cleantextedit.h"
 #include "widgets/singlelinetextedit.h"
@@ -9,7 +10,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -44,13 +44,14 @@ private:
     QLabel* imageLabel() const;
     void moveFocus(QWidget* from, QWidget* to);
 
+    const IsolatedSettings settings;
     std::unique_ptr<MainWindow> window;
     SpeciesModel* model = nullptr;
 };
 
 void TestSpeciesForm::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(settings.isValid());
 }
 
 void TestSpeciesForm::init()

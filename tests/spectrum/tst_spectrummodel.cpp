@@ -1,7 +1,7 @@
-#include "messageboxcatcher.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrumfixture.h"
+#include "tests/support/messageboxcatcher.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "messageboxcatcher.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrumfixture.h"
+#include "tests/support/messageboxcatcher.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

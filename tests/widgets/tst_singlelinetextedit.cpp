@@ -1,5 +1,7 @@
 #include "widgets/singlelinetextedit.h"
 
+#include "tests/support/clipboardtext.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -20,13 +22,6 @@ int fittedHeight(SingleLineTextEdit& editor)
 {
     editor.document()->adjustSize();
     return static_cast<int>(editor.document()->size().height()) + 5;
-}
-
-void putOnClipboard(const QString& text)
-{
-    auto* mime = new QMimeData;
-    mime->setText(text);
-    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 // Records the key presses that the child editor leaves to it.
@@ -194,7 +189,7 @@ void TestSingleLineTextEdit::pasteInsertsOneLine()
     cursor.setPosition(anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
-    putOnClipboard(clipboard);
+    ClipboardText::set(clipboard);
 
     editor->paste();
     QCOMPARE(editor->cleanedHtml(), expected);
@@ -223,7 +218,7 @@ void TestSingleLineTextEdit::heightRefits_data()
     QTest::addRow("arrow key") << Edit(
         [](SingleLineTextEdit& e) { QTest::keyClick(&e, Qt::Key_Left); });
     QTest::addRow("paste") << Edit([](SingleLineTextEdit& e) {
-        putOnClipboard(QStringLiteral("a"));
+        ClipboardText::set(QStringLiteral("a"));
         e.paste();
     });
 }

@@ -10,7 +10,8 @@
 
 // While it lives, records every message box that becomes the active modal
 // widget and closes it with its Ok button, so that code showing a box runs to
-// its end under test. Any other modal widget is rejected, so nothing hangs.
+// its end under test. File dialogs are left to a FileDialogAnswerer while one
+// lives; any other modal widget is rejected, so nothing hangs.
 class MessageBoxCatcher : public QObject
 {
 public:

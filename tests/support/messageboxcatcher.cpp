@@ -1,8 +1,11 @@
-#include "messageboxcatcher.h"
+#include "tests/support/messageboxcatcher.h"
+
+#include "tests/support/filedialoganswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 
 namespace {
 constexpr int pollIntervalMs = 10;
@@ -29,6 +32,8 @@ void MessageBoxCatcher::poll()
             box->reject();
         return;
     }
+    if (qobject_cast<QFileDialog*>(modal) && FileDialogAnswerer::isAnyAlive())
+        return;
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();
 }

@@ -1,0 +1,50 @@
+#include "tests/support/filedialoganswerer.h"
+
+#include <QApplication>
+#include <QDialog>
+
+namespace {
+constexpr int pollIntervalMs = 10;
+}
+
+int FileDialogAnswerer::aliveCount = 0;
+
+FileDialogAnswerer::FileDialogAnswerer(const QString& path) : FileDialogAnswerer(true, path) {}
+
+FileDialogAnswerer::FileDialogAnswerer(Cancelling) : FileDialogAnswerer(false, QString()) {}
+
+FileDialogAnswerer::FileDialogAnswerer(bool accept, const QString& selectedPath)
+    : accepting(accept), path(selectedPath)
+{
+    ++aliveCount;
+    pollTimer.setInterval(pollIntervalMs);
+    connect(&pollTimer, &QTimer::timeout, this, &FileDialogAnswerer::poll);
+    pollTimer.start();
+}
+
+FileDialogAnswerer::~FileDialogAnswerer()
+{
+    --aliveCount;
+}
+
+void FileDialogAnswerer::poll()
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+        return;
+    const bool first = seen.isEmpty();
+    seen.append({dialog->windowTitle(), dialog->directory().absolutePath(), dialog->nameFilters(),
+                 dialog->acceptMode(), dialog->parentWidget()});
+    if (!first || !accepting) {
+        dialog->reject();
+        return;
+    }
+    // selectFile leaves the name field alone while it has the focus, which it
+    // has once the dialog is active.
+    if (QWidget* focused = dialog->focusWidget())
+        focused->clearFocus();
+    dialog->selectFile(path);
+    // The dialog's own accept would check the path (existence, overwrite
+    // prompt); the test has chosen it, including paths that must fail later.
+    dialog->QDialog::accept();
+}
