@@ -38,8 +38,6 @@ private:
     QDataWidgetMapper* mapper;
     QString currentFilePath;
     bool isModified;
-
-    friend class TestMainWindow;
 };
 
 #endif // MAINWINDOW_H

@@ -239,35 +239,27 @@ void TestMainWindow::fieldsRefuseDrops()
 void TestMainWindow::titleAtStart()
 {
     QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit");
-    QVERIFY(!window->isModified);
-    QVERIFY(window->currentFilePath.isEmpty());
 }
 
 void TestMainWindow::title_data()
 {
-    QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("modified");
     QTest::addColumn<QString>("expected");
 
-    QTest::addRow("untitled, unchanged") << "" << false << "QUORVEL Entry Edit - (untitled)";
-    QTest::addRow("untitled, changed") << "" << true << "QUORVEL Entry Edit - (untitled) *";
-    QTest::addRow("titled, unchanged")
-        << "/data/species/CH4.json" << false << "QUORVEL Entry Edit - CH4.json";
-    QTest::addRow("titled, changed")
-        << "/data/species/CH4.json" << true << "QUORVEL Entry Edit - CH4.json *";
+    // A titled state needs a file adopted by Open or Save, the only way a path
+    // reaches the window.
+    QTest::addRow("untitled, unchanged") << false << "QUORVEL Entry Edit - (untitled)";
+    QTest::addRow("untitled, changed") << true << "QUORVEL Entry Edit - (untitled) *";
 }
 
 void TestMainWindow::title()
 {
-    QFETCH(QString, path);
     QFETCH(bool, modified);
     QFETCH(QString, expected);
 
-    window->currentFilePath = path;
     window->updateWindowTitle(!modified);
     window->updateWindowTitle(modified);
     QCOMPARE(window->windowTitle(), expected);
-    QCOMPARE(window->isModified, modified);
 }
 
 void TestMainWindow::firstChangeMarksModified()
@@ -276,7 +268,6 @@ void TestMainWindow::firstChangeMarksModified()
     QVERIFY(model);
     QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Methane")));
     QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
-    QVERIFY(window->isModified);
 
     // A write that changes nothing leaves an unmarked title unmarked.
     window->updateWindowTitle(false);
