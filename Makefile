@@ -10,6 +10,10 @@ APP        := $(BUILD_DIR)/app/quorvel-entry-edit
 # /usr/bin first: the benchmark peers use Debian's numpy and pandas.
 PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
 
+# The build's progress and the test summary, without the nested makes of
+# CMake's generator announcing every directory they enter and leave.
+MAKEFLAGS  += --no-print-directory
+
 .PHONY: run test build deps sanitize bench clean
 
 deps:
