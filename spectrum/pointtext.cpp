@@ -1,5 +1,6 @@
 #include "spectrum/pointtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,10 +10,22 @@ namespace {
 // The characters of "[,;\s]+": without Unicode properties, \s matches only the
 // ASCII white space; U+00A0 and its kin are part of a number token (and then
 // trimmed by toDouble, like any white space at the ends of a token).
+constexpr std::uint64_t separatorMask = (std::uint64_t(1) << u' ') | (std::uint64_t(1) << u',') |
+                                        (std::uint64_t(1) << u';') | (std::uint64_t(0x1f) << u'\t');
+
 constexpr bool isSeparator(char16_t c)
 {
-    return c == u' ' || c == u',' || c == u';' || (c >= u'\t' && c <= u'\r');
+    return c < 64 && ((separatorMask >> c) & 1) != 0;
 }
+
+// The characters other than the line feed that QTextDocument::toPlainText
+// turns into one: paragraph and line separators, and the frame markers.
+constexpr bool isDocumentLineEnd(char16_t c)
+{
+    return c == u'\u2029' || c == u'\u2028' || c == u'\ufdd0' || c == u'\ufdd1';
+}
+
+constexpr char16_t nonBreakingSpace = u'\u00a0';
 
 constexpr bool isDigit(char16_t c)
 {
@@ -25,7 +38,7 @@ constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int maxExactPower = 22;
 constexpr std::uint64_t maxExactMantissa = std::uint64_t(1) << 53;
-constexpr int maxMantissaDigits = 19; // still fits in 64 bits
+constexpr int maxMantissaDigits = 19; // still fit in 64 bits
 constexpr int exponentCap = 100000;   // beyond every double; keeps the sum from overflowing
 
 bool toolkitNumber(QStringView token, double* value)
@@ -54,6 +67,65 @@ bool copyForFromChars(const char16_t* begin, const char16_t* end, char* buffer, 
     return true;
 }
 
+bool hasNonZeroDigit(const char16_t* begin, const char16_t* end)
+{
+    for (const char16_t* p = begin; p != end && *p != u'e' && *p != u'E'; ++p) {
+        if (*p >= u'1' && *p <= u'9')
+            return true;
+    }
+    return false;
+}
+
+enum class TextKind
+{
+    Line,    // one line of plain text: every character a separator or part of a token
+    Document // a document's raw text: line ends stop the line, a non-breaking space separates
+};
+
+// Scans the line that starts at p, up to the end of the text or, in document
+// text, to the next line end, which it returns. point receives the line's
+// point, or nothing when the line does not hold exactly two finite numbers.
+// In document text a non-breaking space is written as the space that plain
+// text has there.
+template<TextKind kind>
+char16_t* scanLine(char16_t* p, char16_t* const end, std::optional<QPointF>* point)
+{
+    constexpr bool document = kind == TextKind::Document;
+    // Every ASCII character but the separators continues a token; above
+    // ASCII only a document's special characters end one.
+    const auto endsToken = [](char16_t c) {
+        if (c < 64)
+            return isSeparator(c);
+        return document && c >= nonBreakingSpace && (c == nonBreakingSpace || isDocumentLineEnd(c));
+    };
+    const auto endsLine = [](char16_t c) {
+        return document && (c == u'\n' || isDocumentLineEnd(c));
+    };
+
+    double values[2] = {0, 0};
+    int tokens = 0;
+    bool numbers = true;
+    for (;;) {
+        for (; p != end && endsToken(*p) && !endsLine(*p); ++p) {
+            if (document && *p == nonBreakingSpace)
+                *p = u' ';
+        }
+        if (p == end || endsLine(*p))
+            break;
+        const char16_t* const token = p;
+        while (p != end && !endsToken(*p))
+            ++p;
+        if (tokens < 2 && numbers)
+            numbers = PointText::parseNumber(QStringView(token, p), &values[tokens]);
+        ++tokens;
+    }
+    if (numbers && tokens == 2)
+        *point = QPointF(values[0], values[1]);
+    else
+        point->reset();
+    return p;
+}
+
 } // namespace
 
 bool PointText::parseNumber(QStringView token, double* value)
@@ -72,32 +144,24 @@ bool PointText::parseNumber(QStringView token, double* value)
         ++p;
     }
 
+    // The mantissa may wrap around for more than maxMantissaDigits digits;
+    // it is then not used.
     std::uint64_t mantissa = 0;
-    int mantissaDigits = 0; // counted from the first non-zero digit
-    bool anyDigit = false;
-    bool tooManyDigits = false;
-    int fractionDigits = 0;
-    const auto takeDigit = [&](char16_t c) {
-        anyDigit = true;
-        if (mantissaDigits == 0 && c == u'0')
-            return;
-        if (mantissaDigits == maxMantissaDigits) {
-            tooManyDigits = true;
-            return;
-        }
-        mantissa = mantissa * 10 + std::uint64_t(c - u'0');
-        ++mantissaDigits;
-    };
+    const char16_t* const integerBegin = p;
     for (; p != end && isDigit(*p); ++p)
-        takeDigit(*p);
+        mantissa = mantissa * 10 + std::uint64_t(*p - u'0');
+    qsizetype digitCount = p - integerBegin;
+    int fractionDigits = 0;
     if (p != end && *p == u'.') {
-        for (++p; p != end && isDigit(*p); ++p) {
-            takeDigit(*p);
-            ++fractionDigits;
-        }
+        const char16_t* const fractionBegin = ++p;
+        for (; p != end && isDigit(*p); ++p)
+            mantissa = mantissa * 10 + std::uint64_t(*p - u'0');
+        fractionDigits = int(p - fractionBegin);
+        digitCount += fractionDigits;
     }
-    if (!anyDigit)
+    if (digitCount == 0)
         return toolkitNumber(token, value);
+    const bool tooManyDigits = digitCount > maxMantissaDigits;
 
     int exponent = 0;
     if (p != end && (*p == u'e' || *p == u'E')) {
@@ -140,7 +204,7 @@ bool PointText::parseNumber(QStringView token, double* value)
     double result = 0;
     const std::from_chars_result converted = std::from_chars(buffer, buffer + length, result);
     if (converted.ec != std::errc() || converted.ptr != buffer + length || !std::isfinite(result) ||
-        (result == 0 && mantissa != 0))
+        (result == 0 && hasNonZeroDigit(begin, end)))
         return toolkitNumber(token, value);
     *value = result;
     return true;
@@ -148,53 +212,16 @@ bool PointText::parseNumber(QStringView token, double* value)
 
 std::optional<QPointF> PointText::parseLine(QStringView line)
 {
-    const char16_t* p = line.utf16();
-    const char16_t* const end = p + line.size();
-    const auto skipSeparators = [&] {
-        while (p != end && isSeparator(*p))
-            ++p;
-    };
-    const auto takeToken = [&] {
-        const char16_t* const start = p;
-        while (p != end && !isSeparator(*p))
-            ++p;
-        return QStringView(start, p);
-    };
-
-    skipSeparators();
-    if (p == end)
-        return std::nullopt;
-    const QStringView first = takeToken();
-    skipSeparators();
-    if (p == end)
-        return std::nullopt;
-    const QStringView second = takeToken();
-    skipSeparators();
-    if (p != end)
-        return std::nullopt;
-
-    double x = 0;
-    double y = 0;
-    if (!parseNumber(first, &x) || !parseNumber(second, &y))
-        return std::nullopt;
-    return QPointF(x, y);
-}
-
-QList<QPointF> PointText::parsePoints(const QStringList& lines)
-{
-    QList<QPointF> points;
-    points.reserve(lines.size());
-    for (const QString& line : lines) {
-        if (const std::optional<QPointF> point = parseLine(line))
-            points.append(*point);
-    }
-    return points;
+    std::optional<QPointF> point;
+    // Nothing is written: only document text is converted.
+    char16_t* const begin = const_cast<char16_t*>(line.utf16());
+    scanLine<TextKind::Line>(begin, begin + line.size(), &point);
+    return point;
 }
 
 QList<QPointF> PointText::parseText(QStringView text)
 {
     QList<QPointF> points;
-    points.reserve(text.count(u'\n') + 1);
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf(u'\n', start);
@@ -207,38 +234,41 @@ QList<QPointF> PointText::parseText(QStringView text)
     return points;
 }
 
-void PointText::splitLines(QString* text, QStringList* lines)
+void PointText::takeText(QString* text, QStringList* lines, QList<QPointF>* points)
 {
     lines->clear();
-    const QStringView view(*text);
-    const bool hasEmptyLines =
-        view.startsWith(u'\n') || view.endsWith(u'\n') || view.contains(QLatin1String("\n\n"));
-    if (hasEmptyLines) {
-        // Rare (blank lines typed into the editor): compacted in place, once.
-        QChar* const begin = text->data();
-        QChar* const end = begin + text->size();
-        QChar* out = begin;
-        for (const QChar* p = begin; p != end; ++p) {
-            if (*p == u'\n' && (out == begin || out[-1] == u'\n'))
-                continue;
-            *out++ = *p;
-        }
-        if (out != begin && out[-1] == u'\n')
-            --out;
-        text->truncate(out - begin);
-    }
+    points->clear();
     if (text->isEmpty())
         return;
-    lines->reserve(text->count(u'\n') + 1);
-    const QChar* const characters = text->constData();
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = text->indexOf(u'\n', start);
-        if (end < 0) {
-            lines->append(QString::fromRawData(characters + start, text->size() - start));
-            return;
-        }
-        lines->append(QString::fromRawData(characters + start, end - start));
-        start = end + 1;
+    // Writable characters: the conversions below and the removal of empty
+    // lines happen in place.
+    char16_t* const begin = reinterpret_cast<char16_t*>(text->data());
+    char16_t* const end = begin + text->size();
+    char16_t* out = begin;
+    char16_t* in = begin;
+    std::optional<QPointF> point;
+    while (in != end) {
+        char16_t* const lineStart = in;
+        char16_t* const lineOut = out;
+        in = scanLine<TextKind::Document>(lineStart, end, &point);
+        const qsizetype length = in - lineStart;
+        const bool atLineEnd = in != end;
+        if (atLineEnd)
+            ++in;
+        if (length == 0)
+            continue;
+        // Once an empty line has been dropped, every later character moves
+        // down; before that, out and in run together and nothing is copied.
+        if (lineOut != lineStart)
+            std::copy(lineStart, lineStart + length, lineOut);
+        out = lineOut + length;
+        lines->append(QString::fromRawData(reinterpret_cast<const QChar*>(lineOut), length));
+        if (point)
+            points->append(*point);
+        if (atLineEnd)
+            *out++ = u'\n';
     }
+    if (out != begin && out[-1] == u'\n')
+        --out;
+    text->truncate(out - begin);
 }

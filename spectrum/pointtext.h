@@ -24,18 +24,19 @@ bool parseNumber(QStringView token, double* value);
 // The point of one line, or nothing when the line does not hold exactly two finite numbers.
 std::optional<QPointF> parseLine(QStringView line);
 
-// The points of all lines that parse, in text order.
-QList<QPointF> parsePoints(const QStringList& lines);
-
-// parsePoints() of the text's lines, split at line feeds, without building them.
+// The points of the text's lines, split at line feeds, in text order.
 QList<QPointF> parseText(QStringView text);
 
-// The lines of text, split at line feeds with empty lines dropped, as views
-// that share text's characters instead of copies. Empty lines are first
-// removed from text itself, which then holds exactly its lines joined by
-// single line feeds. The views are valid while text lives and is not changed.
-// lines is cleared first and keeps its capacity.
-void splitLines(QString* text, QStringList* lines);
+// Takes up a point text as the spectrum model keeps it, in one pass and
+// without a copy of any line. text may be a document's raw text
+// (QTextDocument::toRawText): its paragraph and line separators become line
+// feeds and its non-breaking spaces spaces, as QTextDocument::toPlainText
+// writes them. Empty lines are removed, so that text holds exactly its lines
+// joined by single line feeds. lines receives those lines as views that share
+// text's characters: they are valid while text lives and is not changed.
+// points receives the points of the lines that parse. Both lists are cleared
+// first and keep their capacity.
+void takeText(QString* text, QStringList* lines, QList<QPointF>* points);
 
 } // namespace PointText
 

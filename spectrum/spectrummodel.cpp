@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <utility>
@@ -99,7 +100,7 @@ SpectrumModel::~SpectrumModel() = default;
 
 QList<QPointF> SpectrumModel::getXYVectors() const
 {
-    return PointText::parsePoints(lines);
+    return linePoints;
 }
 
 void SpectrumModel::setTextEditText()
@@ -114,17 +115,24 @@ void SpectrumModel::setTextEditText()
 void SpectrumModel::emitSpectrumDataChanged()
 {
     if (!writingText && textEdit) {
-        // The old lines go first, so a large spectrum is never held twice.
-        replaceLines(QString());
-        replaceLines(textEdit->toPlainText());
+        takeUpEditorText();
     }
     emit spectrumDataChanged();
 }
 
+void SpectrumModel::takeUpEditorText()
+{
+    // The old text goes first, so that a large spectrum is never held twice.
+    lines.clear();
+    linesText = QString();
+    // The raw text saves the document a pass over all characters; the
+    // conversion to plain text happens in the pass that splits and parses.
+    replaceLines(textEdit->document()->toRawText());
+}
+
 void SpectrumModel::replaceLines(QString text)
 {
-    lines.clear();
-    PointText::splitLines(&text, &lines);
+    PointText::takeText(&text, &lines, &linePoints);
     // A moved string keeps its characters where they are, so the views stay valid.
     linesText = std::move(text);
 }
@@ -136,8 +144,7 @@ bool SpectrumModel::takeUpPendingEdit()
     if (!refreshTimer->isActive())
         return false;
     refreshTimer->stop();
-    replaceLines(QString());
-    replaceLines(textEdit->toPlainText());
+    takeUpEditorText();
     return true;
 }
 
@@ -218,7 +225,6 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
                 appendLine(energies.at(i).toDouble(), intensities.at(i).toDouble());
         }
     }
-    replaceLines(QString());
     replaceLines(std::move(text));
     setTextEditText();
 }
@@ -238,7 +244,6 @@ void SpectrumModel::normalizeSpectrum()
             refuse(tr("Cannot normalize: some intensities would not be finite numbers"));
         return;
     }
-    replaceLines(QString());
     replaceLines(std::move(text));
     setTextEditText();
     emit spectrumDataChanged();
@@ -267,7 +272,6 @@ void SpectrumModel::makePointsSparser()
         refuse(refusalText(status));
         return;
     }
-    replaceLines(QString());
     replaceLines(std::move(text));
     setTextEditText();
     emit spectrumDataChanged();

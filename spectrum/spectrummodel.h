@@ -69,6 +69,7 @@ public slots:
     void emitSpectrumDataChanged();
 
 private:
+    void takeUpEditorText();
     void replaceLines(QString text);
     bool takeUpPendingEdit();
     void refuse(const QString& text) const;
@@ -80,6 +81,9 @@ private:
     // The characters that lines views instead of holding copies: exactly
     // lines joined by single line feeds. Replaced only together with lines.
     QString linesText;
+    // The points of lines, parsed when lines are replaced; the chart, the
+    // record and the transformations all read them.
+    QList<QPointF> linePoints;
 };
 
 #endif // SPECTRUMMODEL_H

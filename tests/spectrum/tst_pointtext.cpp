@@ -214,8 +214,8 @@ private slots:
     void parseLine();
     void negativeZeroKeepsItsSign();
     void pointsKeepTextOrder();
-    void splitLines_data();
-    void splitLines();
+    void takeText_data();
+    void takeText();
     void numbersMatchToolkitConversion();
     void linesMatchSeparatorDefinition();
 };
@@ -294,38 +294,50 @@ void TestPointText::pointsKeepTextOrder()
                                QStringLiteral("1 10"), QStringLiteral("1 10"),
                                QStringLiteral(";"),    QStringLiteral("2 20")};
     const QList<QPointF> expected = {{3, 30}, {1, 10}, {1, 10}, {2, 20}};
-    QCOMPARE(PointText::parsePoints(lines), expected);
-    QVERIFY(PointText::parsePoints({}).isEmpty());
+    QCOMPARE(PointText::parseText(lines.join(u'\n')), expected);
+    QVERIFY(PointText::parseText(QString()).isEmpty());
 }
 
-void TestPointText::splitLines_data()
+void TestPointText::takeText_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plainText"); // what QTextDocument::toPlainText gives for it
 
-    QTest::addRow("empty") << QString();
-    QTest::addRow("only line feeds") << QStringLiteral("\n\n\n");
-    QTest::addRow("one line") << QStringLiteral("1 2");
-    QTest::addRow("no empty lines") << QStringLiteral("1 2\n3 4\njunk\n5;6");
-    QTest::addRow("blank lines everywhere") << QStringLiteral("\n\n1 2\n\n\n3 4\n\n");
-    QTest::addRow("white space is not an empty line") << QStringLiteral(" \n\t\n1 2\r\n");
+    QTest::addRow("empty") << QString() << QString();
+    QTest::addRow("only line feeds") << QStringLiteral("\n\n\n") << QStringLiteral("\n\n\n");
+    QTest::addRow("one line") << QStringLiteral("1 2") << QStringLiteral("1 2");
+    QTest::addRow("no empty lines")
+        << QStringLiteral("1 2\n3 4\njunk\n5;6") << QStringLiteral("1 2\n3 4\njunk\n5;6");
+    QTest::addRow("blank lines everywhere")
+        << QStringLiteral("\n\n1 2\n\n\n3 4\n\n") << QStringLiteral("\n\n1 2\n\n\n3 4\n\n");
+    QTest::addRow("white space is not an empty line")
+        << QStringLiteral(" \n\t\n1 2\r\n") << QStringLiteral(" \n\t\n1 2\r\n");
+    QTest::addRow("document paragraphs")
+        << QStringLiteral("1 2\u20293 4\u2029\u20295 6") << QStringLiteral("1 2\n3 4\n\n5 6");
+    QTest::addRow("line separator and frame markers")
+        << QStringLiteral("\ufdd01 2\u20283 4\ufdd1") << QStringLiteral("\n1 2\n3 4\n");
+    QTest::addRow("non-breaking spaces separate")
+        << QStringLiteral("1\u00a02\u2029\u00a0\u20293,\u00a04") << QStringLiteral("1 2\n \n3, 4");
 }
 
-void TestPointText::splitLines()
+void TestPointText::takeText()
 {
     QFETCH(QString, text);
-    const QStringList expected = text.split(u'\n', Qt::SkipEmptyParts);
+    QFETCH(QString, plainText);
+    const QStringList expected = plainText.split(u'\n', Qt::SkipEmptyParts);
 
     QString kept = text;
     QStringList lines{QStringLiteral("old")};
-    PointText::splitLines(&kept, &lines);
+    QList<QPointF> points{{1, 1}};
+    PointText::takeText(&kept, &lines, &points);
     QCOMPARE(lines, expected);
     QCOMPARE(kept, expected.join(u'\n'));
+    QCOMPARE(points, PointText::parseText(plainText));
     // Views, not copies: every line lies inside the kept text.
     for (const QString& line : std::as_const(lines)) {
         QVERIFY(line.constData() >= kept.constData());
         QVERIFY(line.constData() + line.size() <= kept.constData() + kept.size());
     }
-    QCOMPARE(PointText::parseText(text), PointText::parsePoints(expected));
 }
 
 void TestPointText::numbersMatchToolkitConversion()

@@ -49,6 +49,7 @@ private slots:
     void typingIsTakenUpAfterPause();
     void typingRestartsTheWait();
     void editorTextStaysAsTyped();
+    void editorTextReadAsPlainText();
     void modelsOwnReplacementStartsNoTimer();
     void withoutEditor();
     void pendingEditReachesRecord();
@@ -149,6 +150,22 @@ void TestSpectrumModel::editorTextStaysAsTyped()
     QCOMPARE(editor->toPlainText(), typed);
 }
 
+void TestSpectrumModel::editorTextReadAsPlainText()
+{
+    // Shift+Return's line separator ends a line, a non-breaking space separates.
+    editor->setPlainText(QStringLiteral("1\u00a02\n\n3 4"));
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor, QStringLiteral("5 6"));
+    QVERIFY(editor->document()->toRawText().contains(QChar::LineSeparator));
+    model->emitSpectrumDataChanged();
+    QCOMPARE(model->getXYVectors(), (QList<QPointF>{{1, 2}, {3, 4}, {5, 6}}));
+    QCOMPARE(model->getXYVectors(), PointText::parseText(editor->toPlainText()));
+
+    model->setTextEditText();
+    QCOMPARE(editor->toPlainText(), QStringLiteral("1 2\n3 4\n5 6"));
+}
+
 void TestSpectrumModel::modelsOwnReplacementStartsNoTimer()
 {
     QSignalSpy edits(editor, &QPlainTextEdit::textChanged);
@@ -227,7 +244,7 @@ void TestSpectrumModel::pendingEditIsTakenUpFirst()
         model->makePointsSparser();
 
     QCOMPARE(editor->toPlainText(), text);
-    QCOMPARE(model->getXYVectors(), PointText::parsePoints(text.split(u'\n')));
+    QCOMPARE(model->getXYVectors(), PointText::parseText(text));
     QVERIFY(!refreshTimer()->isActive());
     // One signal in every case: for the new points, or the one the pause owed.
     QCOMPARE(spectrumChanges->count(), 1);
