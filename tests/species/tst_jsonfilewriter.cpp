@@ -1,0 +1,214 @@
+#include "species/jsonfilewriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A document of about the given size, with nesting and text beyond ASCII.
+QJsonDocument document(int paddingBytes)
+{
+    QJsonObject record{{"Title", QStringLiteral("CH<sub>4</sub> µ-TPES, \U0001D70E")},
+                       {"E", QJsonArray{9.5, 10.25}},
+                       {"Padding", QString(paddingBytes, QLatin1Char('x'))}};
+    return QJsonDocument(QJsonObject{{"Type", "Spectrum v1"}, {"Dataset1", record}});
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// A real disk of 64 KiB: a tmpfs mounted on a temporary folder, unmounted
+// again before the folder goes.
+class SmallDisk
+{
+public:
+    SmallDisk()
+    {
+        if (!folder.isValid())
+            problem = QStringLiteral("no temporary folder");
+        else if (geteuid() != 0)
+            problem = QStringLiteral("mounting a tmpfs needs root");
+        else if (mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", 0,
+                       "size=64k") != 0)
+            problem = QStringLiteral("mounting a tmpfs is not allowed here: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~SmallDisk()
+    {
+        if (problem.isEmpty())
+            umount(QFile::encodeName(folder.path()).constData());
+    }
+
+    QString path() const { return folder.path(); }
+    // Empty when the disk is mounted, otherwise why not.
+    QString problem;
+
+private:
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+class TestJsonFileWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writesTheDocument_data();
+    void writesTheDocument();
+    void replacesAnExistingFile();
+    void refusesAPathItCannotWrite_data();
+    void refusesAPathItCannotWrite();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+void TestJsonFileWriter::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+}
+
+void TestJsonFileWriter::cleanup()
+{
+    folder.reset();
+}
+
+void TestJsonFileWriter::writesTheDocument_data()
+{
+    QTest::addColumn<QJsonDocument::JsonFormat>("format");
+    QTest::addColumn<int>("paddingBytes");
+
+    QTest::addRow("indented") << QJsonDocument::Indented << 10;
+    QTest::addRow("compact") << QJsonDocument::Compact << 10;
+    // Beyond the file device's write buffer.
+    QTest::addRow("indented, large") << QJsonDocument::Indented << 300000;
+}
+
+void TestJsonFileWriter::writesTheDocument()
+{
+    QFETCH(QJsonDocument::JsonFormat, format);
+    QFETCH(int, paddingBytes);
+
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QString errorText;
+    QVERIFY(JsonFileWriter::write(path, document(paddingBytes), format, &errorText));
+    QVERIFY(errorText.isEmpty());
+
+    const QByteArray written = contents(path);
+    QCOMPARE(written, document(paddingBytes).toJson(format));
+    QCOMPARE(QJsonDocument::fromJson(written), document(paddingBytes));
+    QCOMPARE(entries(folder->path()), QStringList{"CH4.json"});
+}
+
+void TestJsonFileWriter::replacesAnExistingFile()
+{
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QVERIFY(put(path, QByteArray(5000, 'o')));
+
+    QVERIFY(JsonFileWriter::write(path, document(10), QJsonDocument::Indented));
+    QCOMPARE(contents(path), document(10).toJson(QJsonDocument::Indented));
+    QCOMPARE(entries(folder->path()), QStringList{"CH4.json"});
+}
+
+void TestJsonFileWriter::refusesAPathItCannotWrite_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QString>("reason");
+
+    // Root may write anywhere, so these are the failures a test can force.
+    QTest::addRow("parent is a regular file") << "file.txt/CH4.json"
+                                              << "Not a directory";
+    QTest::addRow("target is a folder") << "folder"
+                                        << "Filename refers to a directory";
+    QTest::addRow("parent is missing") << "missing/CH4.json"
+                                       << "No such file or directory";
+}
+
+void TestJsonFileWriter::refusesAPathItCannotWrite()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(QString, reason);
+
+    QVERIFY(put(folder->filePath(QStringLiteral("file.txt")), "text"));
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder")));
+    const QString path = folder->filePath(relativePath);
+
+    QString errorText;
+    QVERIFY(!JsonFileWriter::write(path, document(10), QJsonDocument::Indented, &errorText));
+    QCOMPARE(errorText, QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    QCOMPARE(entries(folder->path()), QStringList({"file.txt", "folder"}));
+    QCOMPARE(contents(folder->filePath(QStringLiteral("file.txt"))), "text");
+    QVERIFY(entries(folder->filePath(QStringLiteral("folder"))).isEmpty());
+}
+
+void TestJsonFileWriter::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("fillerBytes");
+    QTest::addColumn<int>("paddingBytes");
+
+    QTest::addRow("larger than the disk") << 0 << 200 * 1024;
+    // A buffered write would take this document whole and lose its tail when
+    // the buffer is flushed, and the old file would still be replaced.
+    QTest::addRow("within the write buffer, beyond the free space") << 14 * 4096 << 10 * 1024;
+}
+
+void TestJsonFileWriter::fullDiskKeepsTheOldFile()
+{
+    QFETCH(int, fillerBytes);
+    QFETCH(int, paddingBytes);
+
+    const SmallDisk disk;
+    if (!disk.problem.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk.problem)));
+
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("CH4.json"));
+    const QByteArray old = document(10).toJson(QJsonDocument::Indented);
+    QVERIFY(put(path, old));
+    if (fillerBytes > 0)
+        QVERIFY(put(QDir(disk.path()).filePath(QStringLiteral("filler")),
+                    QByteArray(fillerBytes, 'f')));
+    const QStringList before = entries(disk.path());
+
+    QString errorText;
+    QVERIFY(
+        !JsonFileWriter::write(path, document(paddingBytes), QJsonDocument::Indented, &errorText));
+    QCOMPARE(errorText, QStringLiteral("Cannot write %1: No space left on device").arg(path));
+    QCOMPARE(contents(path), old);
+    QCOMPARE(entries(disk.path()), before);
+}
+
+QTEST_GUILESS_MAIN(TestJsonFileWriter)
+#include "tst_jsonfilewriter.moc"
