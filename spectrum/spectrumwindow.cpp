@@ -1,0 +1,237 @@
+#include "spectrum/spectrumwindow.h"
+#include "ui_spectrumwindow.h"
+
+#include "spectrum/spectrummodel.h"
+
+#include <QChart>
+#include <QDataWidgetMapper>
+#include <QDate>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+// A line spectrum as sticks on the zero baseline: each point, then down to
+// the baseline and along it to the next energy; 3n - 2 points for n >= 1.
+QList<QPointF> stickPolyline(const QList<QPointF>& points)
+{
+    QList<QPointF> polyline;
+    if (points.isEmpty())
+        return polyline;
+    polyline.reserve(3 * points.size() - 2);
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+        polyline.append(points.at(i));
+        polyline.append(QPointF(points.at(i).x(), 0));
+        polyline.append(QPointF(points.at(i + 1).x(), 0));
+    }
+    polyline.append(points.last());
+    return polyline;
+}
+} // namespace
+
+SpectrumWindow::SpectrumWindow(QWidget* parent)
+    : QWidget(parent), ui(new Ui::SpectrumWindow), model(nullptr),
+      mapper(new QDataWidgetMapper(this)), isUpdating(false)
+{
+    ui->setupUi(this);
+    initializeMappings();
+    model = new SpectrumModel(this, ui->textEditSpect);
+    mapper->setModel(model);
+    mapper->setOrientation(Qt::Horizontal);
+
+    // The main window is reached through its meta-object, so that this layer
+    // needs none of the application's headers.
+    if (parent && parent->inherits("MainWindow")) {
+        const auto markModified = [parent] { QMetaObject::invokeMethod(parent, "setModified"); };
+        connect(model, &QAbstractItemModel::dataChanged, this, markModified);
+        connect(ui->textEditSpect, &QPlainTextEdit::textChanged, this, markModified);
+    }
+    connect(ui->lineEditTitle, &QTextEdit::textChanged, this, &SpectrumWindow::updateWindowTitle);
+    connect(ui->comboBoxType, &QComboBox::currentIndexChanged, this,
+            &SpectrumWindow::onSpectrumTypeChanged);
+    connect(ui->buttonCommaToDot, &QPushButton::clicked, this,
+            &SpectrumWindow::onButtonCommaToDotClicked);
+    connect(ui->buttonNormalize, &QPushButton::clicked, model, &SpectrumModel::normalizeSpectrum);
+    connect(ui->buttonSparse, &QPushButton::clicked, model, &SpectrumModel::makePointsSparser);
+    connect(model, &SpectrumModel::spectrumDataChanged, this, &SpectrumWindow::updateChart);
+    connect(ui->checkBoxLineSpectrum, &QCheckBox::toggled, this, [this] {
+        // While the mapper loads the box, the model already holds its value.
+        if (isUpdating)
+            return;
+        mapper->submit();
+        updateChart();
+    });
+    connect(ui->textEditSpect, &QPlainTextEdit::textChanged, this, [this] {
+        ui->label_14->setText(
+            QStringLiteral("Spectrum, I(hv / eV) (%1 lines)").arg(ui->textEditSpect->blockCount()));
+    });
+
+    setupChart();
+    model->setData(model->index(0, SpectrumModel::CreatedDateColumn),
+                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    onSpectrumTypeChanged(ui->comboBoxType->currentIndex());
+}
+
+SpectrumWindow::SpectrumWindow(const QJsonObject& json, QWidget* parent) : SpectrumWindow(parent)
+{
+    model->loadFromJson(json);
+    onSpectrumTypeChanged(
+        model->index(0, SpectrumModel::SpectTypeColumn).data(Qt::EditRole).toInt());
+    // Loading does not signal a change of the points, so they are drawn here.
+    updateChart();
+}
+
+SpectrumWindow::~SpectrumWindow()
+{
+    delete ui;
+}
+
+QJsonObject SpectrumWindow::toJson() const
+{
+    return model->toJson();
+}
+
+bool SpectrumWindow::isSimulation() const
+{
+    return ui->comboBoxType->currentIndex() == SpectrumModel::simulationType;
+}
+
+void SpectrumWindow::initializeMappings()
+{
+    const char* const html = "cleanedHtml";
+    // widget, section, for a simulation, for an experiment, property
+    mappings = {
+        {ui->lineEditTitle, SpectrumModel::TitleColumn, true, true, html},
+        {ui->lineEditUploader, SpectrumModel::UploaderColumn, true, true, html},
+        {ui->lineEditSpectDOI, SpectrumModel::DOIColumn, true, true, html},
+        {ui->textEditCitations, SpectrumModel::FurtherRefsColumn, true, true, html},
+        {ui->textEditComments, SpectrumModel::FurtherCommentsColumn, true, true, html},
+        {ui->comboBoxType, SpectrumModel::SpectTypeColumn, true, true, "currentIndex"},
+        {ui->labelCreated, SpectrumModel::CreatedDateColumn, true, true, "text"},
+        {ui->lineEditFacilityDate, SpectrumModel::FacilityDateColumn, true, true, html},
+        {ui->checkBoxLineSpectrum, SpectrumModel::LineSpectrumColumn, true, true, "checked"},
+        {ui->lineEditSourceT, SpectrumModel::TColumn, true, true, html},
+        {ui->lineEditSource, SpectrumModel::LevelOfTheoryColumn, true, false, html},
+        {ui->lineEditResolution, SpectrumModel::ConvolutionFWHMColumn, true, false, html},
+        {ui->lineEditFlux, SpectrumModel::AIEColumn, true, false, html},
+        {ui->lineEditSource, SpectrumModel::SourceColumn, false, true, html},
+        {ui->lineEditResolution, SpectrumModel::ResolutionColumn, false, true, html},
+        {ui->lineEditFlux, SpectrumModel::NormalizationColumn, false, true, html},
+    };
+}
+
+void SpectrumWindow::setupMapper(int type)
+{
+    mapper->clearMapping();
+    const bool simulation = type == SpectrumModel::simulationType;
+    for (const WidgetMapping& mapping : std::as_const(mappings)) {
+        if (simulation ? mapping.forSimulation : mapping.forExperiment)
+            mapper->addMapping(mapping.widget, mapping.section, mapping.propertyName);
+    }
+}
+
+void SpectrumWindow::onSpectrumTypeChanged(int index)
+{
+    // Loading the form below moves the type box, which calls here again.
+    if (isUpdating)
+        return;
+    isUpdating = true;
+
+    const bool simulation = index == SpectrumModel::simulationType;
+    ui->label_8->setText(simulation ? QStringLiteral("Level(s) of theory")
+                                    : QStringLiteral("Source"));
+    ui->label_9->setText(simulation ? QStringLiteral("Vib. T / K")
+                                    : QStringLiteral("Source T / K"));
+    ui->label_10->setText(simulation ? QStringLiteral("Conv. FWHM / meV")
+                                     : QStringLiteral("Resolution / meV"));
+    ui->label_11->setText(simulation ? QStringLiteral("0-0 transition / eV")
+                                     : QStringLiteral("Flux normalization"));
+    ui->labelComments->setText(
+        simulation
+            ? QStringLiteral(
+                  "Comments: programs used, approximations, convergence, simulation issues etc.")
+            : QStringLiteral("Comments: mass resolution, extraction field, details of "
+                             "spectral treatment, sample / isomeric purity etc."));
+    ui->labelCitations->setText(
+        simulation ? QStringLiteral("Further citations (program(s), theory etc.)")
+                   : QStringLiteral("Further citations (expt., source, light source etc.)"));
+
+    model->setData(model->index(0, SpectrumModel::SpectTypeColumn), index);
+    setupMapper(index);
+    mapper->toFirst();
+    isUpdating = false;
+}
+
+void SpectrumWindow::updateWindowTitle()
+{
+    setWindowTitle(ui->lineEditTitle->toPlainText());
+}
+
+void SpectrumWindow::onButtonCommaToDotClicked()
+{
+    ui->textEditSpect->setPlainText(ui->textEditSpect->toPlainText().replace(u',', u'.'));
+}
+
+void SpectrumWindow::setupChart()
+{
+    auto* chart = new QChart();
+    chart->legend()->hide();
+    // The view is often no taller than its minimum of 200 pixels: the chart
+    // fills it to the edges, so that the plot keeps room for the axis titles.
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+
+    auto* axisX = new QValueAxis();
+    axisX->setTitleText(QStringLiteral("hν / eV"));
+    axisX->setLabelFormat(QStringLiteral("%.2f"));
+    auto* axisY = new QValueAxis();
+    axisY->setTitleText(QStringLiteral("Intensity / arb. unit"));
+    axisY->setLabelFormat(QStringLiteral("%.2f"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+
+    auto* series = new QLineSeries();
+    chart->addSeries(series);
+    series->attachAxis(axisX);
+    series->attachAxis(axisY);
+
+    // The view hands back the chart it was built with; nothing else uses it.
+    QChart* initialChart = ui->chartSpectrum->chart();
+    ui->chartSpectrum->setChart(chart);
+    delete initialChart;
+    ui->chartSpectrum->setRenderHint(QPainter::Antialiasing);
+    ui->chartSpectrum->setRubberBand(QChartView::RectangleRubberBand);
+}
+
+void SpectrumWindow::updateChart()
+{
+    QChart* chart = ui->chartSpectrum->chart();
+    const QList<QAbstractSeries*> seriesList = chart->series();
+    auto* series = seriesList.isEmpty() ? nullptr : qobject_cast<QLineSeries*>(seriesList.first());
+    if (!series)
+        return;
+
+    const QList<QPointF> points = model->getXYVectors();
+    const bool lineSpectrum =
+        model->index(0, SpectrumModel::LineSpectrumColumn).data(Qt::EditRole).toBool();
+    series->replace(lineSpectrum ? stickPolyline(points) : points);
+
+    // The ranges follow the points themselves, not the sticks' baseline.
+    const QList<QAbstractAxis*> horizontal = chart->axes(Qt::Horizontal);
+    const QList<QAbstractAxis*> vertical = chart->axes(Qt::Vertical);
+    auto* axisX = horizontal.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(horizontal.first());
+    auto* axisY = vertical.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(vertical.first());
+    if (axisX && axisY && !points.isEmpty()) {
+        QPointF low = points.first();
+        QPointF high = low;
+        for (const QPointF& point : points) {
+            low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
+            high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
+        }
+        axisX->setRange(low.x(), high.x());
+        axisY->setRange(low.y(), high.y());
+    }
+    chart->update();
+}

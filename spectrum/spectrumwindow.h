@@ -1,0 +1,60 @@
+#ifndef SPECTRUMWINDOW_H
+#define SPECTRUMWINDOW_H
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+class QDataWidgetMapper;
+class SpectrumModel;
+
+namespace Ui {
+class SpectrumWindow;
+}
+
+// Edits one spectrum: its metadata form bound to a SpectrumModel, its point
+// text and its chart. Created with the main window as parent, whose document
+// it marks modified on every change.
+class SpectrumWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpectrumWindow(QWidget* parent);
+    SpectrumWindow(const QJsonObject& json, QWidget* parent);
+    ~SpectrumWindow() override;
+
+    QJsonObject toJson() const;
+    bool isSimulation() const;
+    void updateChart();
+
+    void initializeMappings();
+    void setupMapper(int type);
+
+public slots:
+    void onSpectrumTypeChanged(int index);
+    void updateWindowTitle();
+    void onButtonCommaToDotClicked();
+
+private:
+    // One binding of a form widget to a model column; the three shared
+    // fields have one record per type group.
+    struct WidgetMapping
+    {
+        QWidget* widget;
+        int section;
+        bool forSimulation;
+        bool forExperiment;
+        const char* propertyName;
+    };
+
+    void setupChart();
+
+    Ui::SpectrumWindow* ui;
+    SpectrumModel* model;
+    QDataWidgetMapper* mapper;
+    bool isUpdating;
+    QList<WidgetMapping> mappings;
+};
+
+#endif // SPECTRUMWINDOW_H

@@ -1,0 +1,490 @@
+#include "spectrum/spectrumchartview.h"
+#include "spectrum/spectrummodel.h"
+#include "spectrum/spectrumwindow.h"
+#include "widgets/cleantextedit.h"
+
+#include <QAbstractItemModelTester>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QValueAxis>
+
+#include <memory>
+
+// Counts the calls of the slot through which a spectrum window reports a change.
+class ModifiedCounter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    int modifiedCalls = 0;
+
+public slots:
+    void setModified() { ++modifiedCalls; }
+};
+
+// Stands in for the application's main window, which the spectrum window
+// finds by its class name.
+class MainWindow : public ModifiedCounter
+{
+    Q_OBJECT
+};
+
+// The same slot under another class name: it must not be called.
+class OtherWindow : public ModifiedCounter
+{
+    Q_OBJECT
+};
+
+namespace {
+const QStringList experimentLabels = {
+    "Source",
+    "Source T / K",
+    "Resolution / meV",
+    "Flux normalization",
+    "Comments: mass resolution, extraction field, details of spectral treatment, sample / "
+    "isomeric purity etc.",
+    "Further citations (expt., source, light source etc.)"};
+const QStringList simulationLabels = {
+    "Level(s) of theory",
+    "Vib. T / K",
+    "Conv. FWHM / meV",
+    "0-0 transition / eV",
+    "Comments: programs used, approximations, convergence, simulation issues etc.",
+    "Further citations (program(s), theory etc.)"};
+const QStringList typeLabelNames = {"label_8",  "label_9",       "label_10",
+                                    "label_11", "labelComments", "labelCitations"};
+
+QJsonObject pointsRecord(const QJsonArray& energies, const QJsonArray& intensities)
+{
+    return {{"E", energies}, {"I", intensities}};
+}
+} // namespace
+
+class TestSpectrumWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newWindow();
+    void form();
+    void typeLabels_data();
+    void typeLabels();
+    void sharedFieldsKeepTheirValues();
+    void windowFromRecord();
+    void missingDateStaysEmpty();
+    void pointCount_data();
+    void pointCount();
+    void commaToDot();
+    void titleIsPlainText();
+    void lineSpectrumRedrawsAtOnce_data();
+    void lineSpectrumRedrawsAtOnce();
+    void editedTextRedrawsWhenTheModelSignals();
+    void mainWindowIsToldOfChanges_data();
+    void mainWindowIsToldOfChanges();
+
+private:
+    // Builds the window under test, from a record when one is given.
+    void makeWindow(const QJsonObject* record = nullptr);
+    template<typename T>
+    T* child(const char* name) const
+    {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    CleanTextEdit* field(const char* name) const { return child<CleanTextEdit>(name); }
+    QString labelText(const QString& name) const
+    {
+        return window->findChild<QLabel*>(name)->text();
+    }
+    QString column(int section) const
+    {
+        return model->index(0, section).data(Qt::EditRole).toString();
+    }
+    void type(const char* fieldName, const QString& text);
+    void chooseType(int index);
+
+    std::unique_ptr<QWidget> parent;
+    SpectrumWindow* window = nullptr;
+    SpectrumModel* model = nullptr;
+    QPlainTextEdit* pointEditor = nullptr;
+    QLineSeries* series = nullptr;
+    QValueAxis* axisX = nullptr;
+    QValueAxis* axisY = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+void TestSpectrumWindow::init()
+{
+    parent = std::make_unique<QWidget>();
+    makeWindow();
+}
+
+void TestSpectrumWindow::cleanup()
+{
+    tester.reset();
+    parent.reset();
+    window = nullptr;
+}
+
+void TestSpectrumWindow::makeWindow(const QJsonObject* record)
+{
+    tester.reset();
+    delete window;
+    window = record ? new SpectrumWindow(*record, parent.get()) : new SpectrumWindow(parent.get());
+    model = window->findChild<SpectrumModel*>();
+    QVERIFY(model);
+    tester = std::make_unique<QAbstractItemModelTester>(
+        model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    pointEditor = child<QPlainTextEdit>("textEditSpect");
+    QVERIFY(pointEditor);
+    QChart* chart = child<SpectrumChartView>("chartSpectrum")->chart();
+    QCOMPARE(chart->series().size(), 1);
+    series = qobject_cast<QLineSeries*>(chart->series().first());
+    QVERIFY(series);
+    axisX = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+    axisY = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(axisX && axisY);
+}
+
+// Types into a field and leaves it, which hands the value to the model.
+void TestSpectrumWindow::type(const char* fieldName, const QString& text)
+{
+    CleanTextEdit* edit = field(fieldName);
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    pointEditor->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(pointEditor->hasFocus());
+}
+
+void TestSpectrumWindow::chooseType(int index)
+{
+    child<QComboBox>("comboBoxType")->setCurrentIndex(index);
+}
+
+void TestSpectrumWindow::newWindow()
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    QCOMPARE(labelText("labelCreated"), today);
+    QCOMPARE(column(SpectrumModel::CreatedDateColumn), today);
+    QCOMPARE(child<QComboBox>("comboBoxType")->currentText(), "ms-TPES");
+    QCOMPARE(column(SpectrumModel::SpectTypeColumn), "0");
+    QVERIFY(!window->isSimulation());
+    QCOMPARE(labelText("label_14"), "Spectrum, I(hv / eV)");
+    QCOMPARE(window->windowTitle(), QString());
+    QCOMPARE(series->count(), 0);
+
+    const QJsonObject record = window->toJson();
+    QCOMPARE(record, model->toJson());
+    QCOMPARE(record.value("CreatedDate").toString(), today);
+    QCOMPARE(record.value("Title").toString(), QString());
+    QVERIFY(record.contains("Source"));
+}
+
+void TestSpectrumWindow::form()
+{
+    QCOMPARE(window->objectName(), "SpectrumWindow");
+    const QStringList types = {"ms-TPES", "ms-SPES", "TPES", "PES", "FC simulation", "PIS"};
+    auto* combo = child<QComboBox>("comboBoxType");
+    QCOMPARE(combo->count(), types.size());
+    for (int i = 0; i < types.size(); ++i)
+        QCOMPARE(combo->itemText(i), types.at(i));
+    QCOMPARE(child<QPushButton>("buttonCommaToDot")->text(), ", → .");
+    QCOMPARE(child<QCheckBox>("checkBoxLineSpectrum")->text(), "Line spectrum");
+    QVERIFY(pointEditor->tabChangesFocus());
+
+    // The main window takes dropped files; no field of the form may.
+    const auto fields = window->findChildren<QAbstractScrollArea*>();
+    QCOMPARE(fields.size(), 12); // eleven text fields and the chart
+    for (const QAbstractScrollArea* area : fields) {
+        if (qobject_cast<const SpectrumChartView*>(area))
+            continue;
+        QVERIFY2(!area->acceptDrops(), qPrintable(area->objectName()));
+        QVERIFY2(!area->viewport()->acceptDrops(), qPrintable(area->objectName()));
+    }
+
+    const QStringList tabOrder = {
+        "lineEditTitle",     "lineEditUploader",     "lineEditSpectDOI", "comboBoxType",
+        "textEditCitations", "lineEditSource",       "lineEditSourceT",  "lineEditResolution",
+        "lineEditFlux",      "lineEditFacilityDate", "textEditComments", "checkBoxLineSpectrum",
+        "buttonNormalize",   "buttonSparse",         "buttonCommaToDot", "textEditSpect"};
+    QStringList chain;
+    QWidget* widget = child<QWidget>("lineEditTitle");
+    do {
+        if (tabOrder.contains(widget->objectName()))
+            chain.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (chain.size() < tabOrder.size());
+    QCOMPARE(chain, tabOrder);
+}
+
+void TestSpectrumWindow::typeLabels_data()
+{
+    QTest::addColumn<QList<int>>("chosen");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::addRow("ms-TPES, as built") << QList<int>{0} << experimentLabels;
+    QTest::addRow("ms-SPES") << QList<int>{1} << experimentLabels;
+    QTest::addRow("TPES") << QList<int>{2} << experimentLabels;
+    QTest::addRow("PES") << QList<int>{3} << experimentLabels;
+    QTest::addRow("FC simulation") << QList<int>{4} << simulationLabels;
+    QTest::addRow("PIS") << QList<int>{5} << experimentLabels;
+    QTest::addRow("back from FC simulation") << QList<int>{4, 5} << experimentLabels;
+}
+
+void TestSpectrumWindow::typeLabels()
+{
+    QFETCH(QList<int>, chosen);
+    QFETCH(QStringList, labels);
+
+    for (int index : chosen)
+        chooseType(index);
+    for (int i = 0; i < typeLabelNames.size(); ++i)
+        QCOMPARE(labelText(typeLabelNames.at(i)), labels.at(i));
+    QCOMPARE(column(SpectrumModel::SpectTypeColumn), QString::number(chosen.last()));
+    QCOMPARE(window->isSimulation(), chosen.last() == SpectrumModel::simulationType);
+    QCOMPARE(window->toJson().value("SpectType").toInt(), chosen.last());
+}
+
+void TestSpectrumWindow::sharedFieldsKeepTheirValues()
+{
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowActive(parent.get()));
+
+    type("lineEditSource", "laser");
+    type("lineEditSourceT", "300");
+    type("lineEditResolution", "5");
+    type("lineEditFlux", "photodiode");
+    QCOMPARE(column(SpectrumModel::SourceColumn), "laser");
+
+    chooseType(SpectrumModel::simulationType);
+    QCOMPARE(field("lineEditSource")->cleanedHtml(), QString());
+    QCOMPARE(field("lineEditSourceT")->cleanedHtml(), "300");
+    type("lineEditSource", "B3LYP");
+    type("lineEditSourceT", "10");
+    type("lineEditResolution", "20");
+    type("lineEditFlux", "9.24");
+
+    chooseType(2);
+    QCOMPARE(field("lineEditSource")->cleanedHtml(), "laser");
+    QCOMPARE(field("lineEditSourceT")->cleanedHtml(), "10");
+    QCOMPARE(field("lineEditResolution")->cleanedHtml(), "5");
+    QCOMPARE(field("lineEditFlux")->cleanedHtml(), "photodiode");
+
+    chooseType(SpectrumModel::simulationType);
+    QCOMPARE(field("lineEditSource")->cleanedHtml(), "B3LYP");
+    QCOMPARE(field("lineEditResolution")->cleanedHtml(), "20");
+    QCOMPARE(field("lineEditFlux")->cleanedHtml(), "9.24");
+
+    const QJsonObject record = window->toJson();
+    QCOMPARE(record.value("LevelOfTheory").toString(), "B3LYP");
+    QCOMPARE(record.value("ConvolutionFWHM").toString(), "20");
+    QCOMPARE(record.value("AIE").toString(), "9.24");
+    QCOMPARE(record.value("T").toString(), "10");
+    QVERIFY(!record.contains("Source"));
+}
+
+void TestSpectrumWindow::windowFromRecord()
+{
+    const QJsonObject record{{"Title", "C<sub>6</sub>H<sub>6</sub><sup>+</sup>"},
+                             {"Uploader", "uploader"},
+                             {"DOI", "10.1000/182"},
+                             {"SpectType", SpectrumModel::simulationType},
+                             {"FurtherRefs", "references"},
+                             {"T", "100"},
+                             {"FurtherComments", "comments"},
+                             {"CreatedDate", "2020-02-29"},
+                             {"FacilityDate", "2019, beamline"},
+                             {"LineSpectrum", true},
+                             {"LevelOfTheory", "CCSD(T)"},
+                             {"ConvolutionFWHM", "10"},
+                             {"AIE", "9.24"},
+                             {"E", QJsonArray{9.24, 9.5, 9.8}},
+                             {"I", QJsonArray{100, 40, 12.5}}};
+    makeWindow(&record);
+
+    QCOMPARE(child<QComboBox>("comboBoxType")->currentIndex(), SpectrumModel::simulationType);
+    QCOMPARE(labelText("label_8"), simulationLabels.first());
+    QCOMPARE(labelText("labelCreated"), "2020-02-29");
+    QVERIFY(child<QCheckBox>("checkBoxLineSpectrum")->isChecked());
+    QCOMPARE(field("lineEditSource")->cleanedHtml(), "CCSD(T)");
+    QCOMPARE(field("lineEditFlux")->cleanedHtml(), "9.24");
+    QCOMPARE(field("lineEditUploader")->cleanedHtml(), "uploader");
+    QCOMPARE(field("textEditComments")->cleanedHtml(), "comments");
+    QCOMPARE(window->windowTitle(), "C6H6+");
+    QCOMPARE(pointEditor->toPlainText(), "9.24; 100\n9.5; 40\n9.8; 12.5");
+    QCOMPARE(series->count(), 7); // drawn as sticks at once
+    QCOMPARE(window->toJson(), record);
+}
+
+void TestSpectrumWindow::missingDateStaysEmpty()
+{
+    const QJsonObject record{{"Title", "no date"}};
+    makeWindow(&record);
+    QCOMPARE(labelText("labelCreated"), QString());
+    QCOMPARE(window->toJson().value("CreatedDate").toString(), QString());
+}
+
+void TestSpectrumWindow::pointCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+
+    QTest::addRow("empty") << "" << 1;
+    QTest::addRow("one line") << "1 2" << 1;
+    QTest::addRow("blank and invalid lines count too") << "1 2\n\nx\n3 4" << 4;
+    QTest::addRow("trailing line break") << "1 2\n3 4\n" << 3;
+}
+
+void TestSpectrumWindow::pointCount()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+
+    pointEditor->setPlainText(text);
+    QCOMPARE(labelText("label_14"), QStringLiteral("Spectrum, I(hv / eV) (%1 lines)").arg(lines));
+}
+
+void TestSpectrumWindow::commaToDot()
+{
+    pointEditor->setPlainText("1,5 2,5\n3,25;4\n1.5,2");
+    QTest::mouseClick(child<QPushButton>("buttonCommaToDot"), Qt::LeftButton);
+
+    // A comma between the two numbers becomes a point as well, spoiling its line.
+    QCOMPARE(pointEditor->toPlainText(), "1.5 2.5\n3.25;4\n1.5.2");
+    const QJsonObject record = window->toJson();
+    QCOMPARE(record.value("E").toArray(), (QJsonArray{1.5, 3.25}));
+    QCOMPARE(record.value("I").toArray(), (QJsonArray{2.5, 4}));
+    QCOMPARE(labelText("label_14"), "Spectrum, I(hv / eV) (3 lines)");
+}
+
+void TestSpectrumWindow::titleIsPlainText()
+{
+    field("lineEditTitle")->setCleanedHtml("SO<sub>2</sub><sup>+</sup> at 10<sup>4</sup> K");
+    QCOMPARE(window->windowTitle(), "SO2+ at 104 K");
+}
+
+void TestSpectrumWindow::lineSpectrumRedrawsAtOnce_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QList<QPointF>>("sticks");
+
+    QTest::addRow("no points") << pointsRecord({}, {}) << QList<QPointF>() << QList<QPointF>();
+    QTest::addRow("one point") << pointsRecord({10.5}, {3}) << QList<QPointF>{{10.5, 3}}
+                               << QList<QPointF>{{10.5, 3}};
+    // Text order is kept: the energies are not sorted.
+    QTest::addRow("three unsorted points")
+        << pointsRecord({2, 1, 3}, {5, 7, 6}) << QList<QPointF>{{2, 5}, {1, 7}, {3, 6}}
+        << QList<QPointF>{{2, 5}, {2, 0}, {1, 0}, {1, 7}, {1, 0}, {3, 0}, {3, 6}};
+    QTest::addRow("negative intensity")
+        << pointsRecord({1, 2}, {-4, 8}) << QList<QPointF>{{1, -4}, {2, 8}}
+        << QList<QPointF>{{1, -4}, {1, 0}, {2, 0}, {2, 8}};
+}
+
+void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QList<QPointF>, sticks);
+
+    makeWindow(&record);
+    const QPointF xRange(axisX->min(), axisX->max());
+    const QPointF yRange(axisY->min(), axisY->max());
+    QCOMPARE(series->points(), points);
+
+    auto* lineSpectrum = child<QCheckBox>("checkBoxLineSpectrum");
+    QTest::mouseClick(lineSpectrum, Qt::LeftButton);
+    QVERIFY(lineSpectrum->isChecked());
+    QCOMPARE(series->points(), sticks);
+    QCOMPARE(series->count(), points.isEmpty() ? 0 : 3 * points.size() - 2);
+    QVERIFY(model->index(0, SpectrumModel::LineSpectrumColumn).data().toBool());
+
+    if (points.isEmpty()) {
+        QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
+        QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
+    } else {
+        // The ranges span the points; the sticks' baseline does not widen them.
+        double minX = points.first().x(), maxX = minX, minY = points.first().y(), maxY = minY;
+        for (const QPointF& point : points) {
+            minX = std::min(minX, point.x());
+            maxX = std::max(maxX, point.x());
+            minY = std::min(minY, point.y());
+            maxY = std::max(maxY, point.y());
+        }
+        QCOMPARE(axisX->min(), minX);
+        QCOMPARE(axisX->max(), maxX);
+        QCOMPARE(axisY->min(), minY);
+        QCOMPARE(axisY->max(), maxY);
+    }
+
+    QTest::mouseClick(lineSpectrum, Qt::LeftButton);
+    QCOMPARE(series->points(), points);
+    QVERIFY(!window->toJson().value("LineSpectrum").toBool());
+}
+
+void TestSpectrumWindow::editedTextRedrawsWhenTheModelSignals()
+{
+    pointEditor->setPlainText("1 2\n3 4");
+    QCOMPARE(series->count(), 0);
+    QTRY_COMPARE(series->points(), (QList<QPointF>{{1, 2}, {3, 4}}));
+    QCOMPARE(axisX->max(), 3.0);
+    QCOMPARE(axisY->min(), 2.0);
+}
+
+void TestSpectrumWindow::mainWindowIsToldOfChanges_data()
+{
+    QTest::addColumn<bool>("mainWindow");
+    QTest::addRow("main window") << true;
+    QTest::addRow("another window with the same slot") << false;
+}
+
+void TestSpectrumWindow::mainWindowIsToldOfChanges()
+{
+    QFETCH(bool, mainWindow);
+
+    std::unique_ptr<ModifiedCounter> owner;
+    if (mainWindow)
+        owner = std::make_unique<MainWindow>();
+    else
+        owner = std::make_unique<OtherWindow>();
+    int* calls = &owner->modifiedCalls;
+    auto* spectrum = new SpectrumWindow(owner.get());
+    // The creation date and the type are written into the record.
+    QCOMPARE(*calls > 0, mainWindow);
+
+    *calls = 0;
+    spectrum->findChild<QPlainTextEdit*>("textEditSpect")->setPlainText("1 2");
+    QCOMPARE(*calls > 0, mainWindow);
+
+    *calls = 0;
+    auto* model = spectrum->findChild<SpectrumModel*>();
+    model->setData(model->index(0, SpectrumModel::UploaderColumn), "uploader");
+    QCOMPARE(*calls > 0, mainWindow);
+
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowActive(owner.get()));
+    *calls = 0;
+    auto* title = spectrum->findChild<CleanTextEdit*>("lineEditTitle");
+    title->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(title->hasFocus());
+    QTest::keyClicks(title, "typed");
+    QCOMPARE(*calls, 0); // not before the field is left
+    spectrum->findChild<QComboBox*>("comboBoxType")->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(*calls > 0, mainWindow);
+    QCOMPARE(model->index(0, SpectrumModel::TitleColumn).data().toString(), "typed");
+}
+
+QTEST_MAIN(TestSpectrumWindow)
+#include "tst_spectrumwindow.moc"
