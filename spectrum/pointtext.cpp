@@ -113,10 +113,44 @@ char16_t* scanLine(char16_t* p, char16_t* const end, std::optional<QPointF>* poi
         if (p == end || endsLine(*p))
             break;
         const char16_t* const token = p;
-        while (p != end && !endsToken(*p))
+        // Plain decimals, the usual case, are converted as the token is
+        // scanned; any other token is scanned to its end and converted by
+        // parseNumber, which gives the same result for plain decimals.
+        bool negative = false;
+        if (*p == u'-' || *p == u'+') {
+            negative = *p == u'-';
             ++p;
-        if (tokens < 2 && numbers)
-            numbers = PointText::parseNumber(QStringView(token, p), &values[tokens]);
+        }
+        std::uint64_t mantissa = 0; // wraps for long mantissas, which are not taken here
+        int digits = 0;
+        int integerDigits = -1; // no point seen
+        bool plain = true;
+        for (; p != end; ++p) {
+            const unsigned digit = unsigned(*p) - u'0';
+            if (digit < 10) {
+                mantissa = mantissa * 10 + digit;
+                ++digits;
+            } else if (*p == u'.' && integerDigits < 0) {
+                integerDigits = digits;
+            } else {
+                if (!endsToken(*p)) {
+                    plain = false;
+                    while (p != end && !endsToken(*p))
+                        ++p;
+                }
+                break;
+            }
+        }
+        if (tokens < 2 && numbers) {
+            const int fractionDigits = integerDigits < 0 ? 0 : digits - integerDigits;
+            if (plain && digits > 0 && digits <= maxMantissaDigits &&
+                mantissa <= maxExactMantissa && fractionDigits <= maxExactPower) {
+                const double value = double(mantissa) / exactPowersOfTen[fractionDigits];
+                values[tokens] = negative ? -value : value;
+            } else {
+                numbers = PointText::parseNumber(QStringView(token, p), &values[tokens]);
+            }
+        }
         ++tokens;
     }
     if (numbers && tokens == 2)
@@ -262,7 +296,8 @@ void PointText::takeText(QString* text, QStringList* lines, QList<QPointF>* poin
         if (lineOut != lineStart)
             std::copy(lineStart, lineStart + length, lineOut);
         out = lineOut + length;
-        lines->append(QString::fromRawData(reinterpret_cast<const QChar*>(lineOut), length));
+        // A view: no header of its own, the characters those of text.
+        lines->append(QString(QStringPrivate(nullptr, lineOut, length)));
         if (point)
             points->append(*point);
         if (atLineEnd)

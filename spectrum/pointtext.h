@@ -35,7 +35,7 @@ QList<QPointF> parseText(QStringView text);
 // joined by single line feeds. lines receives those lines as views that share
 // text's characters: they are valid while text lives and is not changed.
 // points receives the points of the lines that parse. Both lists are cleared
-// first and keep their capacity.
+// first.
 void takeText(QString* text, QStringList* lines, QList<QPointF>* points);
 
 } // namespace PointText
