@@ -76,6 +76,25 @@ bool hasNonZeroDigit(const char16_t* begin, const char16_t* end)
     return false;
 }
 
+// Long mantissas and large exponents: std::from_chars rounds correctly as
+// well. Overflow, underflow to zero and results it flags are left to the
+// toolkit, whose verdict on them is the rule.
+bool fromCharsNumber(const char16_t* begin, const char16_t* end, double* value)
+{
+    const QStringView token(begin, end);
+    char buffer[64];
+    int length = 0;
+    if (!copyForFromChars(begin, end, buffer, int(sizeof buffer), &length))
+        return toolkitNumber(token, value);
+    double result = 0;
+    const std::from_chars_result converted = std::from_chars(buffer, buffer + length, result);
+    if (converted.ec != std::errc() || converted.ptr != buffer + length || !std::isfinite(result) ||
+        (result == 0 && hasNonZeroDigit(begin, end)))
+        return toolkitNumber(token, value);
+    *value = result;
+    return true;
+}
+
 enum class TextKind
 {
     Line,    // one line of plain text: every character a separator or part of a token
@@ -113,9 +132,9 @@ char16_t* scanLine(char16_t* p, char16_t* const end, std::optional<QPointF>* poi
         if (p == end || endsLine(*p))
             break;
         const char16_t* const token = p;
-        // Plain decimals, the usual case, are converted as the token is
-        // scanned; any other token is scanned to its end and converted by
-        // parseNumber, which gives the same result for plain decimals.
+        // Plain decimal notation, the usual case, is converted as the token
+        // is scanned, with the same arithmetic as parseNumber; any other
+        // token is scanned to its end and left to parseNumber.
         bool negative = false;
         if (*p == u'-' || *p == u'+') {
             negative = *p == u'-';
@@ -133,22 +152,44 @@ char16_t* scanLine(char16_t* p, char16_t* const end, std::optional<QPointF>* poi
             } else if (*p == u'.' && integerDigits < 0) {
                 integerDigits = digits;
             } else {
-                if (!endsToken(*p)) {
-                    plain = false;
-                    while (p != end && !endsToken(*p))
-                        ++p;
-                }
                 break;
             }
         }
+        int exponent = 0;
+        if (p != end && (*p == u'e' || *p == u'E') && digits > 0) {
+            ++p;
+            bool negativeExponent = false;
+            if (p != end && (*p == u'+' || *p == u'-')) {
+                negativeExponent = *p == u'-';
+                ++p;
+            }
+            const char16_t* const exponentDigits = p;
+            for (; p != end && isDigit(*p); ++p) {
+                if (exponent < exponentCap)
+                    exponent = exponent * 10 + (*p - u'0');
+            }
+            plain = p != exponentDigits;
+            if (negativeExponent)
+                exponent = -exponent;
+        }
+        if (p != end && !endsToken(*p)) {
+            plain = false;
+            while (p != end && !endsToken(*p))
+                ++p;
+        }
         if (tokens < 2 && numbers) {
             const int fractionDigits = integerDigits < 0 ? 0 : digits - integerDigits;
-            if (plain && digits > 0 && digits <= maxMantissaDigits &&
-                mantissa <= maxExactMantissa && fractionDigits <= maxExactPower) {
-                const double value = double(mantissa) / exactPowersOfTen[fractionDigits];
-                values[tokens] = negative ? -value : value;
-            } else {
+            const int power = exponent - fractionDigits;
+            if (!plain || digits == 0) {
                 numbers = PointText::parseNumber(QStringView(token, p), &values[tokens]);
+            } else if (digits <= maxMantissaDigits && mantissa <= maxExactMantissa &&
+                       power >= -maxExactPower && power <= maxExactPower) {
+                // The same one correctly rounded operation as parseNumber's.
+                const double magnitude = power < 0 ? double(mantissa) / exactPowersOfTen[-power]
+                                                   : double(mantissa) * exactPowersOfTen[power];
+                values[tokens] = negative ? -magnitude : magnitude;
+            } else {
+                numbers = fromCharsNumber(token, p, &values[tokens]);
             }
         }
         ++tokens;
@@ -228,20 +269,7 @@ bool PointText::parseNumber(QStringView token, double* value)
         return true;
     }
 
-    // Long mantissas and large exponents: std::from_chars rounds correctly as
-    // well. Overflow, underflow to zero and results it flags are left to the
-    // toolkit, whose verdict on them is the rule.
-    char buffer[64];
-    int length = 0;
-    if (!copyForFromChars(begin, end, buffer, int(sizeof buffer), &length))
-        return toolkitNumber(token, value);
-    double result = 0;
-    const std::from_chars_result converted = std::from_chars(buffer, buffer + length, result);
-    if (converted.ec != std::errc() || converted.ptr != buffer + length || !std::isfinite(result) ||
-        (result == 0 && hasNonZeroDigit(begin, end)))
-        return toolkitNumber(token, value);
-    *value = result;
-    return true;
+    return fromCharsNumber(begin, end, value);
 }
 
 std::optional<QPointF> PointText::parseLine(QStringView line)
