@@ -218,6 +218,7 @@ private slots:
     void takeText();
     void numbersMatchToolkitConversion();
     void linesMatchSeparatorDefinition();
+    void documentTextMatchesPlainText();
 };
 
 void TestPointText::parseLine_data()
@@ -371,6 +372,33 @@ void TestPointText::linesMatchSeparatorDefinition()
                                       bitsOf(point->y()) == bitsOf(expected->y())));
         if (!same)
             QFAIL(qPrintable(QStringLiteral("line \"%1\" parsed differently").arg(describe(line))));
+    }
+}
+
+void TestPointText::documentTextMatchesPlainText()
+{
+    // Generated lines joined by the line ends a document's raw text holds,
+    // against the same lines as plain text.
+    QRandomGenerator random(seed);
+    const QChar lineEnds[] = {u'\n', QChar::ParagraphSeparator, QChar::LineSeparator};
+    QString raw;
+    for (int i = 0; i < generatedCount / 10; ++i) {
+        raw += generatedLine(random);
+        raw += lineEnds[random.bounded(3u)];
+    }
+    QString plain = raw;
+    plain.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    plain.replace(QChar::Nbsp, u' ');
+
+    QStringList lines;
+    QList<QPointF> points;
+    PointText::takeText(&raw, &lines, &points);
+    QCOMPARE(lines, plain.split(u'\n', Qt::SkipEmptyParts));
+    const QList<QPointF> expected = PointText::parseText(plain);
+    QCOMPARE(points.size(), expected.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QCOMPARE(bitsOf(points[i].x()), bitsOf(expected[i].x()));
+        QCOMPARE(bitsOf(points[i].y()), bitsOf(expected[i].y()));
     }
 }
 
