@@ -296,7 +296,8 @@ QList<QPointF> PointText::parseText(QStringView text)
     return points;
 }
 
-void PointText::takeText(QString* text, QStringList* lines, QList<QPointF>* points)
+void PointText::takeText(QString* text, QStringList* lines, QList<QPointF>* points,
+                         qsizetype expectedLines)
 {
     lines->clear();
     points->clear();
@@ -306,6 +307,10 @@ void PointText::takeText(QString* text, QStringList* lines, QList<QPointF>* poin
     // lines happen in place.
     char16_t* const begin = reinterpret_cast<char16_t*>(text->data());
     char16_t* const end = begin + text->size();
+    // A pass that counted the lines would cost as much as a third of the
+    // scan; the caller's count, where it has one, is free.
+    lines->reserve(expectedLines);
+    points->reserve(expectedLines);
     char16_t* out = begin;
     char16_t* in = begin;
     std::optional<QPointF> point;

@@ -35,8 +35,11 @@ QList<QPointF> parseText(QStringView text);
 // joined by single line feeds. lines receives those lines as views that share
 // text's characters: they are valid while text lives and is not changed.
 // points receives the points of the lines that parse. Both lists are cleared
-// first.
-void takeText(QString* text, QStringList* lines, QList<QPointF>* points);
+// first and reserved for expectedLines entries: with the right count (a
+// document's block count, the number of points written) they hold no spare
+// capacity, otherwise they grow.
+void takeText(QString* text, QStringList* lines, QList<QPointF>* points,
+              qsizetype expectedLines = 0);
 
 } // namespace PointText
 

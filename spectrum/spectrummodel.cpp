@@ -127,12 +127,16 @@ void SpectrumModel::takeUpEditorText()
     linesText = QString();
     // The raw text saves the document a pass over all characters; the
     // conversion to plain text happens in the pass that splits and parses.
-    replaceLines(textEdit->document()->toRawText());
+    // No count of lines is given: the lists keep their capacity from the last
+    // take-up and grow from there. Reserving the document's block count
+    // instead was measured to make the allocator hand the next text out in
+    // fresh pages, whose faults cost a third of the take-up.
+    replaceLines(textEdit->document()->toRawText(), 0);
 }
 
-void SpectrumModel::replaceLines(QString text)
+void SpectrumModel::replaceLines(QString text, qsizetype expectedLines)
 {
-    PointText::takeText(&text, &lines, &linePoints);
+    PointText::takeText(&text, &lines, &linePoints, expectedLines);
     // A moved string keeps its characters where they are, so the views stay valid.
     linesText = std::move(text);
 }
@@ -202,8 +206,9 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
         setData(index(0, field.column), QVariant());
 
     QString text;
-    const auto appendLine = [&text](double energy, double intensity) {
-        if (!text.isEmpty())
+    qsizetype lineCount = 0;
+    const auto appendLine = [&text, &lineCount](double energy, double intensity) {
+        if (lineCount++ > 0)
             text += u'\n';
         NumberFormat::appendGeneralPair(&text, energy, intensity);
     };
@@ -225,7 +230,7 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
                 appendLine(energies.at(i).toDouble(), intensities.at(i).toDouble());
         }
     }
-    replaceLines(std::move(text));
+    replaceLines(std::move(text), lineCount);
     setTextEditText();
 }
 
@@ -235,8 +240,8 @@ void SpectrumModel::normalizeSpectrum()
     // then leaves them alone; the signal the timer owed is sent in that case.
     const bool tookUpEdit = takeUpPendingEdit();
     QString text;
-    const SpectrumMath::NormalizeStatus status =
-        SpectrumMath::normalizedText(getXYVectors(), &text);
+    const qsizetype pointCount = linePoints.size();
+    const SpectrumMath::NormalizeStatus status = SpectrumMath::normalizedText(linePoints, &text);
     if (status != SpectrumMath::NormalizeStatus::Done) {
         if (tookUpEdit)
             emit spectrumDataChanged();
@@ -244,7 +249,7 @@ void SpectrumModel::normalizeSpectrum()
             refuse(tr("Cannot normalize: some intensities would not be finite numbers"));
         return;
     }
-    replaceLines(std::move(text));
+    replaceLines(std::move(text), pointCount);
     setTextEditText();
     emit spectrumDataChanged();
 }
@@ -272,7 +277,7 @@ void SpectrumModel::makePointsSparser()
         refuse(refusalText(status));
         return;
     }
-    replaceLines(std::move(text));
+    replaceLines(std::move(text), 0);
     setTextEditText();
     emit spectrumDataChanged();
 }

@@ -70,7 +70,7 @@ public slots:
 
 private:
     void takeUpEditorText();
-    void replaceLines(QString text);
+    void replaceLines(QString text, qsizetype expectedLines);
     bool takeUpPendingEdit();
     void refuse(const QString& text) const;
 
