@@ -42,8 +42,9 @@ sanitize: deps
 bench: deps
 	@sh tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench
-	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory
+	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
+	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)

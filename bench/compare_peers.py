@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Runs the spectrum benchmarks and, on the same data and in the same run, the
-tools a scientist would otherwise use, then prints both sets of figures and
-one ratio per comparison:
+tools a scientist would otherwise use, then prints the figures and one ratio
+per comparison:
 
     ratio <case> vs <peer>: <ours/theirs>
 
-Below 1 means ours is faster. Needs Debian's numpy and pandas (/usr/bin/python3).
+Below 1 means ours is faster. Ours and the peers run in interleaved rounds
+(one round of ours, then one of every peer, and again), so that a machine that
+slows down or speeds up during the run affects both sides alike; every figure
+is the median over the rounds. Needs Debian's numpy and pandas
+(/usr/bin/python3).
 """
 
 import argparse
@@ -26,9 +30,9 @@ GRID_STEP = 0.001
 
 
 def point_text(count):
-    """The point text of quorvel-bench's own generator: energies from 10 eV in
+    """Point text as a scientist types or pastes it: energies from 10 eV in
     1 meV steps with four decimals, intensities 0 to 999.99 from a 64-bit
-    linear congruential generator."""
+    linear congruential generator (bench/peakmemory.cpp writes the same)."""
     mask = (1 << 64) - 1
     state = 1
     lines = []
@@ -50,21 +54,17 @@ def cpu_model():
     return "unknown processor"
 
 
-def median_seconds(function, repetitions):
-    times = []
-    for _ in range(repetitions):
-        start = time.perf_counter()
-        function()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+def timed(function):
+    start = time.perf_counter()
+    function()
+    return time.perf_counter() - start
 
 
-def run_ours(binary, points_file, repetitions):
+def run_ours_once(binary, points_file, e18_file):
+    """One round of every benchmark of ours: seconds and point count per case."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         run = subprocess.run(
-            [binary, f"--points={points_file}",
-             f"--benchmark_repetitions={repetitions}",
-             "--benchmark_report_aggregates_only=true",
+            [binary, f"--points={points_file}", f"--points-e18={e18_file}",
              f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
             capture_output=True, text=True)
         if run.returncode != 0:
@@ -72,83 +72,119 @@ def run_ours(binary, points_file, repetitions):
         with open(out.name) as report_file:
             report = json.load(report_file)
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-    figures = {}
-    for entry in report["benchmarks"]:
-        if entry.get("aggregate_name") == "median":
-            figures[entry["run_name"]] = (entry["real_time"] * scale[entry["time_unit"]],
-                                          int(entry["points"]))
+    figures = {entry["name"]: (entry["real_time"] * scale[entry["time_unit"]],
+                               int(entry["points"]))
+               for entry in report["benchmarks"]}
     return report["context"], figures
 
 
-def run_peers(text, repetitions):
-    data = numpy.loadtxt(io.StringIO(text))
+def make_peers(points_file, e18_file):
+    """The peers, each a function of no arguments, and the points it handles."""
+    data = numpy.loadtxt(points_file)
     x = numpy.ascontiguousarray(data[:, 0])
     y = numpy.ascontiguousarray(data[:, 1])
+    x_list = x.tolist()
+    y_list = y.tolist()
     start = x[0] + GRID_STEP
     steps = int(((x[-1] - GRID_STEP) - start) / GRID_STEP)
-    grid = numpy.arange(steps + 1, dtype=float) * GRID_STEP + start
 
-    def savetxt(columns, fmt):
-        numpy.savetxt(io.StringIO(), numpy.column_stack(columns), fmt=fmt)
+    def interp():
+        # The grid is built in the timing, as ours builds it.
+        grid = numpy.arange(steps + 1, dtype=float) * GRID_STEP + start
+        return numpy.interp(grid, x, y)
 
-    def normalize():
-        savetxt((x, y / y.max() * 1000.0), "%.4f %.2f")
+    def savetxt():
+        numpy.savetxt(io.StringIO(), numpy.column_stack((x, y)), fmt="%.3f %.2f")
 
-    def read_to_lists():
-        frame = pandas.read_csv(io.StringIO(text), sep=" ", header=None)
-        return frame[0].tolist(), frame[1].tolist()
+    def fstring_join():
+        return "\n".join([f"{a:.3f} {b:.2f}" for a, b in zip(x_list, y_list)])
 
-    peers = {
-        "numpy.loadtxt": (lambda: numpy.loadtxt(io.StringIO(text)), len(x)),
-        "pandas.read_csv": (lambda: pandas.read_csv(io.StringIO(text), sep=" ", header=None),
-                            len(x)),
-        "pandas.read_csv+tolist": (read_to_lists, len(x)),
-        "numpy.savetxt(%g)": (lambda: savetxt((x, y), "%.6g; %.6g"), len(x)),
-        "numpy normalize+savetxt": (normalize, len(x)),
-        "numpy.savetxt(%.3f %.2f)": (lambda: savetxt((x, y), "%.3f %.2f"), len(x)),
-        "numpy.interp": (lambda: numpy.interp(grid, x, y), len(grid)),
+    def normalize_join():
+        scaled = (y / y.max() * 1000.0).tolist()
+        return "\n".join([f"{a:.4f} {b:.2f}" for a, b in zip(x_list, scaled)])
+
+    def read_csv(path):
+        return lambda: pandas.read_csv(path, sep=" ", header=None)
+
+    count = len(x)
+    return {
+        "numpy.loadtxt(path)": (lambda: numpy.loadtxt(points_file), count),
+        "pandas.read_csv(path)": (read_csv(points_file), count),
+        "numpy.loadtxt(e18 path)": (lambda: numpy.loadtxt(e18_file), count),
+        "pandas.read_csv(e18 path)": (read_csv(e18_file), count),
+        "numpy.interp": (interp, steps + 1),
+        "numpy.savetxt(%.3f %.2f)": (savetxt, count),
+        "f-string join": (fstring_join, count),
+        "numpy normalize + f-string join": (normalize_join, count),
     }
-    return {name: (median_seconds(function, repetitions), count)
-            for name, (function, count) in peers.items()}
 
 
+# (our case, its peer or floor, the name printed for the comparison)
 COMPARISONS = [
-    ("parse_lines", "numpy.loadtxt"),
-    ("parse_lines", "pandas.read_csv"),
-    ("parse_lines", "from_chars_loop"),
-    ("load_record", "numpy.savetxt(%g)"),
-    ("to_json", "pandas.read_csv+tolist"),
-    ("normalize", "numpy normalize+savetxt"),
-    ("write_fixed_lines", "numpy.savetxt(%.3f %.2f)"),
-    ("resample", "numpy.interp"),
+    ("text_to_points", "numpy.loadtxt(path)", "text-to-points vs numpy.loadtxt(path)"),
+    ("text_to_points", "pandas.read_csv(path)", "text-to-points vs pandas.read_csv(path)"),
+    ("text_to_points_e18", "numpy.loadtxt(e18 path)",
+     "text-to-points-e18 vs numpy.loadtxt(path)"),
+    ("text_to_points_e18", "pandas.read_csv(e18 path)",
+     "text-to-points-e18 vs pandas.read_csv(path)"),
+    ("load_record_with_editor", "set_plain_text", "load-record-with-editor vs setPlainText"),
+    ("resample", "numpy.interp", "resample vs numpy.interp"),
+    ("write_fixed_text", "numpy.savetxt(%.3f %.2f)", "write-fixed-text vs numpy.savetxt"),
+    ("write_fixed_text", "f-string join", "write-fixed-text vs f-string join"),
+    ("normalize", "numpy normalize + f-string join", "normalize vs numpy + f-string join"),
+    ("clean_html_1M", "copy_1M", "clean-html-1M vs copy"),
 ]
+
+
+def run_memory(binary, points):
+    run = subprocess.run([binary, str(points)], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit(f"{binary} failed:\n{run.stderr}")
+    return run.stdout.strip()
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ours", required=True, help="path of the quorvel-bench program")
-    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--memory", help="path of the quorvel-bench-memory program")
+    parser.add_argument("--memory-points", type=int, default=10_000_000)
+    parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
-    text = point_text(POINT_COUNT)
     with tempfile.TemporaryDirectory() as folder:
         points_file = os.path.join(folder, "points.txt")
+        e18_file = os.path.join(folder, "points-e18.txt")
         with open(points_file, "w") as out:
-            out.write(text)
-        context, ours = run_ours(arguments.ours, points_file, arguments.repetitions)
-    theirs = run_peers(text, arguments.repetitions)
+            out.write(point_text(POINT_COUNT))
+        # numpy's own default notation, as numpy.savetxt writes a spectrum.
+        numpy.savetxt(e18_file, numpy.loadtxt(points_file))
+        peers = make_peers(points_file, e18_file)
+
+        rounds = {}
+        counts = {}
+        context = None
+        for _ in range(arguments.rounds):
+            context, ours = run_ours_once(arguments.ours, points_file, e18_file)
+            for name, (seconds, count) in ours.items():
+                rounds.setdefault(name, []).append(seconds)
+                counts[name] = count
+            for name, (function, count) in peers.items():
+                rounds.setdefault(name, []).append(timed(function))
+                counts[name] = count
 
     print(f"{cpu_model()}, {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz, "
           f"numpy {numpy.__version__}, pandas {pandas.__version__}, "
-          f"median of {arguments.repetitions} runs")
-    print(f"{'case':32} {'ms':>10} {'ns/point':>10} {'points':>9}")
-    figures = {**ours, **theirs}
-    for name, (seconds, count) in figures.items():
-        print(f"{name:32} {seconds * 1e3:10.2f} {seconds * 1e9 / count:10.1f} {count:9d}")
-    for case, peer in COMPARISONS:
-        (our_seconds, our_count), (their_seconds, their_count) = figures[case], figures[peer]
-        ratio = (our_seconds / our_count) / (their_seconds / their_count)
-        print(f"ratio {case} vs {peer}: {ratio:.3f}")
+          f"median of {arguments.rounds} interleaved rounds")
+    print(f"{'case':34} {'ms':>10} {'ns/point':>10} {'points':>9}")
+    medians = {name: statistics.median(times) for name, times in rounds.items()}
+    for name, seconds in medians.items():
+        print(f"{name:34} {seconds * 1e3:10.2f} {seconds * 1e9 / counts[name]:10.1f} "
+              f"{counts[name]:9d}")
+    for case, peer, label in COMPARISONS:
+        ratio = (medians[case] / counts[case]) / (medians[peer] / counts[peer])
+        print(f"ratio {label}: {ratio:.3f}")
+    if arguments.memory:
+        print(run_memory(arguments.memory, arguments.memory_points))
     return 0
 
 

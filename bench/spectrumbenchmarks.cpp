@@ -1,56 +1,39 @@
-// Benchmarks of the spectrum data layer on one million points.
+// Benchmarks of what a user waits for in the spectrum data layer, each case
+// run the way the user's action runs it.
 //
-//   quorvel-bench [--points=FILE] [Google Benchmark flags]
+//   quorvel-bench --points=FILE [--points-e18=FILE] [Google Benchmark flags]
 //
-// FILE holds the point text, one "energy intensity" line per point; without
-// it the same text is generated here. bench/compare_peers.py writes the file,
-// runs this program and the Python peers on it, and prints the ratios.
+// FILE holds point text, one "energy intensity" line per point (the text a
+// scientist pastes or types); --points-e18 a second file in numpy's default
+// "%.18e" notation. bench/compare_peers.py writes both files, runs this
+// program and the Python peers on them in interleaved rounds, and prints the
+// ratios.
 
 #include "spectrum/numberformat.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrummath.h"
 #include "spectrum/spectrummodel.h"
+#include "widgets/cleanhtmlcontent.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int generatedPoints = 1000000;
-
-// Energies from 10 eV in 1 meV steps, written with four decimals, and
-// intensities from 0 to 999.99 drawn by a 64-bit linear congruential
-// generator; compare_peers.py computes the same sequence.
-QString generatedText()
-{
-    QString text;
-    std::uint64_t state = 1;
-    char line[64];
-    for (int k = 0; k < generatedPoints; ++k) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const unsigned intensity = unsigned((state >> 33) % 100000);
-        std::snprintf(line, sizeof line, "%d.%03d0 %u.%02u\n", 10 + k / 1000, k % 1000,
-                      intensity / 100, intensity % 100);
-        text += QLatin1String(line);
-    }
-    return text;
-}
-
 struct Data
 {
-    QStringList lines;
-    std::vector<std::string> asciiLines;
+    QString text;
     QList<QPointF> points;
     std::vector<double> x;
     std::vector<double> y;
@@ -60,10 +43,8 @@ struct Data
 Data makeData(const QString& text)
 {
     Data data;
-    data.lines = text.split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& line : std::as_const(data.lines))
-        data.asciiLines.push_back(line.toStdString());
-    data.points = PointText::parsePoints(data.lines);
+    data.text = text;
+    data.points = PointText::parseText(text);
     QJsonArray energies;
     QJsonArray intensities;
     for (const QPointF& point : std::as_const(data.points)) {
@@ -82,127 +63,176 @@ void setPointCount(benchmark::State& state, std::size_t count)
     state.counters["points"] = double(count);
 }
 
-void registerBenchmarks(const Data& data)
+// A text the size of a long comment: plain words, kept sub and sup runs, line
+// breaks and a few tags that go.
+QString richText(qsizetype size)
 {
-    benchmark::RegisterBenchmark("parse_lines", [&data](benchmark::State& state) {
+    const QString piece = QStringLiteral("CH<sub>4</sub> and e<sup>-</sup> at T &lt; 300 K<br>"
+                                         "<b>bold</b> see doi:10.1000/x<i>y</i> ");
+    QString text;
+    text.reserve(size + piece.size());
+    while (text.size() < size)
+        text += piece;
+    text.truncate(size);
+    return text;
+}
+
+// Typing taken up: the editor's text becomes points, as when the pause after
+// typing ends and the chart asks for the points.
+void registerTextToPoints(const char* name, const Data& data)
+{
+    benchmark::RegisterBenchmark(name, [&data](benchmark::State& state) {
+        QPlainTextEdit editor;
+        SpectrumModel model(nullptr, &editor);
+        editor.setPlainText(data.text);
         for (auto _ : state) {
-            QList<QPointF> points = PointText::parsePoints(data.lines);
+            model.emitSpectrumDataChanged();
+            QList<QPointF> points = model.getXYVectors();
             benchmark::DoNotOptimize(points.data());
         }
-        setPointCount(state, std::size_t(data.lines.size()));
-    });
+        setPointCount(state, std::size_t(data.points.size()));
+    })->Unit(benchmark::kMillisecond);
+}
 
-    // The limit the parser approaches: two std::from_chars calls per line of
-    // plain ASCII, with the separator's place known, and no checks.
-    benchmark::RegisterBenchmark("from_chars_loop", [&data](benchmark::State& state) {
-        for (auto _ : state) {
-            std::vector<QPointF> points;
-            points.reserve(data.asciiLines.size());
-            for (const std::string& line : data.asciiLines) {
-                const char* begin = line.data();
-                const char* end = begin + line.size();
-                const char* space = static_cast<const char*>(std::memchr(begin, ' ', line.size()));
-                double x = 0;
-                double y = 0;
-                std::from_chars(begin, space, x);
-                std::from_chars(space + 1, end, y);
-                points.emplace_back(x, y);
-            }
-            benchmark::DoNotOptimize(points.data());
-        }
-        setPointCount(state, data.asciiLines.size());
-    });
+void registerBenchmarks(const Data& fixed, const Data* e18)
+{
+    registerTextToPoints("text_to_points", fixed);
+    if (e18)
+        registerTextToPoints("text_to_points_e18", *e18);
 
-    benchmark::RegisterBenchmark("load_record", [&data](benchmark::State& state) {
-        SpectrumModel model;
+    // A spectrum opened from a record: the point text written and the editor filled.
+    benchmark::RegisterBenchmark("load_record_with_editor", [&fixed](benchmark::State& state) {
+        QPlainTextEdit editor;
+        SpectrumModel model(nullptr, &editor);
         for (auto _ : state) {
-            model.loadFromJson(data.record);
+            model.loadFromJson(fixed.record);
             benchmark::ClobberMemory();
         }
-        setPointCount(state, std::size_t(data.points.size()));
-    });
+        setPointCount(state, std::size_t(fixed.points.size()));
+    })->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("to_json", [&data](benchmark::State& state) {
-        SpectrumModel model;
-        model.loadFromJson(data.record);
+    // The toolkit's floor of the case above: the same text into a bare editor.
+    benchmark::RegisterBenchmark("set_plain_text", [&fixed](benchmark::State& state) {
+        QPlainTextEdit loaded;
+        SpectrumModel model(nullptr, &loaded);
+        model.loadFromJson(fixed.record);
+        const QString text = loaded.toPlainText();
+        QPlainTextEdit editor;
         for (auto _ : state) {
-            QJsonObject record = model.toJson();
-            benchmark::DoNotOptimize(record);
+            editor.setPlainText(text);
+            benchmark::ClobberMemory();
         }
-        setPointCount(state, std::size_t(data.points.size()));
-    });
+        setPointCount(state, std::size_t(fixed.points.size()));
+    })->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("normalize", [&data](benchmark::State& state) {
+    benchmark::RegisterBenchmark("normalize", [&fixed](benchmark::State& state) {
         for (auto _ : state) {
-            std::optional<QStringList> lines = SpectrumMath::normalizedLines(data.points);
-            benchmark::DoNotOptimize(lines);
+            QString text;
+            SpectrumMath::normalizedText(fixed.points, &text);
+            benchmark::DoNotOptimize(text.data());
         }
-        setPointCount(state, std::size_t(data.points.size()));
-    });
+        setPointCount(state, std::size_t(fixed.points.size()));
+    })->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("resample", [&data](benchmark::State& state) {
+    benchmark::RegisterBenchmark("resample", [&fixed](benchmark::State& state) {
         std::vector<double> energies;
         std::vector<double> intensities;
         for (auto _ : state) {
-            SpectrumMath::resample(data.x, data.y, &energies, &intensities);
+            SpectrumMath::resample(fixed.x, fixed.y, &energies, &intensities);
             benchmark::DoNotOptimize(energies.data());
             benchmark::DoNotOptimize(intensities.data());
         }
         setPointCount(state, energies.size());
-    });
+    })->Unit(benchmark::kMillisecond);
 
-    // Fixed-decimal point text as resampling writes it.
-    benchmark::RegisterBenchmark("write_fixed_lines", [&data](benchmark::State& state) {
+    // Fixed-decimal point text as resampling writes it, lines joined into one text.
+    benchmark::RegisterBenchmark("write_fixed_text", [&fixed](benchmark::State& state) {
         for (auto _ : state) {
-            QStringList lines;
-            lines.reserve(data.points.size());
-            for (const QPointF& point : data.points)
-                lines.append(NumberFormat::fixedPair(point.x(), 3, point.y(), 2));
-            benchmark::DoNotOptimize(lines.data());
+            QString text;
+            text.reserve(fixed.points.size() * 16);
+            for (const QPointF& point : fixed.points) {
+                NumberFormat::appendFixedPair(&text, point.x(), 3, point.y(), 2);
+                text += u'\n';
+            }
+            benchmark::DoNotOptimize(text.data());
         }
-        setPointCount(state, std::size_t(data.points.size()));
-    });
+        setPointCount(state, std::size_t(fixed.points.size()));
+    })->Unit(benchmark::kMillisecond);
+
+    // The tag filter on every text value of a save, against the floor of
+    // copying the same characters.
+    static const QString html = richText(1000000);
+    benchmark::RegisterBenchmark("clean_html_1M", [](benchmark::State& state) {
+        for (auto _ : state) {
+            QString cleaned = cleanHtmlContent(html);
+            benchmark::DoNotOptimize(cleaned.data());
+        }
+        state.counters["points"] = double(html.size());
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("copy_1M", [](benchmark::State& state) {
+        for (auto _ : state) {
+            QString copy(html.constData(), html.size());
+            benchmark::DoNotOptimize(copy.data());
+        }
+        state.counters["points"] = double(html.size());
+    })->Unit(benchmark::kMicrosecond);
 }
 
-// Takes --points=FILE out of the arguments, leaving the rest to Google Benchmark.
-QString takePointsFile(int* argc, char** argv)
+// Takes --name=VALUE out of the arguments, leaving the rest to Google Benchmark.
+QString takeOption(const char* prefix, int* argc, char** argv)
 {
-    const char prefix[] = "--points=";
-    QString file;
+    const std::size_t length = std::strlen(prefix);
+    QString value;
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
-            file = QString::fromLocal8Bit(argv[i] + sizeof prefix - 1);
+        if (std::strncmp(argv[i], prefix, length) == 0)
+            value = QString::fromLocal8Bit(argv[i] + length);
         else
             argv[kept++] = argv[i];
     }
     *argc = kept;
-    return file;
+    return value;
+}
+
+bool readText(const QString& path, QString* text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return false;
+    }
+    *text = QString::fromUtf8(file.readAll());
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const QString pointsFile = takePointsFile(&argc, argv);
+    const QString pointsFile = takeOption("--points=", &argc, argv);
+    const QString e18File = takeOption("--points-e18=", &argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
-    QCoreApplication application(argc, argv);
+    if (pointsFile.isEmpty()) {
+        std::fprintf(stderr, "usage: %s --points=FILE [--points-e18=FILE]\n", argv[0]);
+        return 2;
+    }
+    // The editors are real widgets, never shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
 
     QString text;
-    if (pointsFile.isEmpty()) {
-        text = generatedText();
-    } else {
-        QFile file(pointsFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot read %s\n", qPrintable(pointsFile));
+    if (!readText(pointsFile, &text))
+        return 1;
+    const Data fixed = makeData(text);
+    std::unique_ptr<Data> e18;
+    if (!e18File.isEmpty()) {
+        if (!readText(e18File, &text))
             return 1;
-        }
-        text = QString::fromUtf8(file.readAll());
+        e18 = std::make_unique<Data>(makeData(text));
     }
-    const Data data = makeData(text);
-    registerBenchmarks(data);
+    registerBenchmarks(fixed, e18.get());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
