@@ -1,4 +1,5 @@
 #include "species/jsonfilewriter.h"
+#include "tests/support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,11 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -42,36 +38,6 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
-
-// A real disk of 64 KiB: a tmpfs mounted on a temporary folder, unmounted
-// again before the folder goes.
-class SmallDisk
-{
-public:
-    SmallDisk()
-    {
-        if (!folder.isValid())
-            problem = QStringLiteral("no temporary folder");
-        else if (geteuid() != 0)
-            problem = QStringLiteral("mounting a tmpfs needs root");
-        else if (mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", 0,
-                       "size=64k") != 0)
-            problem = QStringLiteral("mounting a tmpfs is not allowed here: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    ~SmallDisk()
-    {
-        if (problem.isEmpty())
-            umount(QFile::encodeName(folder.path()).constData());
-    }
-
-    QString path() const { return folder.path(); }
-    // Empty when the disk is mounted, otherwise why not.
-    QString problem;
-
-private:
-    QTemporaryDir folder;
-};
 
 } // namespace
 
@@ -191,8 +157,8 @@ void TestJsonFileWriter::fullDiskKeepsTheOldFile()
     QFETCH(int, paddingBytes);
 
     const SmallDisk disk;
-    if (!disk.problem.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk.problem)));
+    if (!disk.problem().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk.problem())));
 
     const QString path = QDir(disk.path()).filePath(QStringLiteral("CH4.json"));
     const QByteArray old = document(10).toJson(QJsonDocument::Indented);
