@@ -10,10 +10,21 @@
 class JsonFileWriter
 {
 public:
+    // Which step a failed write stopped at: a file that cannot be opened at
+    // all is told apart from text that did not reach the disk.
+    enum Failure
+    {
+        NoFailure,
+        OpenFailure,
+        WriteFailure
+    };
+
     // True when the file holds the document. Otherwise false, the file as it
-    // was, and *errorText (when given) names the file and the system's reason.
+    // was, *errorText (when given) names the file and the system's reason, and
+    // *failure (when given) the step that failed.
     static bool write(const QString& path, const QJsonDocument& document,
-                      QJsonDocument::JsonFormat format, QString* errorText = nullptr);
+                      QJsonDocument::JsonFormat format, QString* errorText = nullptr,
+                      Failure* failure = nullptr);
 };
 
 #endif // JSONFILEWRITER_H

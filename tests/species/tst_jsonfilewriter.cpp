@@ -90,8 +90,10 @@ void TestJsonFileWriter::writesTheDocument()
 
     const QString path = folder->filePath(QStringLiteral("CH4.json"));
     QString errorText;
-    QVERIFY(JsonFileWriter::write(path, document(paddingBytes), format, &errorText));
+    auto failure = JsonFileWriter::WriteFailure;
+    QVERIFY(JsonFileWriter::write(path, document(paddingBytes), format, &errorText, &failure));
     QVERIFY(errorText.isEmpty());
+    QCOMPARE(failure, JsonFileWriter::NoFailure);
 
     const QByteArray written = contents(path);
     QCOMPARE(written, document(paddingBytes).toJson(format));
@@ -133,8 +135,11 @@ void TestJsonFileWriter::refusesAPathItCannotWrite()
     const QString path = folder->filePath(relativePath);
 
     QString errorText;
-    QVERIFY(!JsonFileWriter::write(path, document(10), QJsonDocument::Indented, &errorText));
+    auto failure = JsonFileWriter::NoFailure;
+    QVERIFY(
+        !JsonFileWriter::write(path, document(10), QJsonDocument::Indented, &errorText, &failure));
     QCOMPARE(errorText, QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    QCOMPARE(failure, JsonFileWriter::OpenFailure);
     QCOMPARE(entries(folder->path()), QStringList({"file.txt", "folder"}));
     QCOMPARE(contents(folder->filePath(QStringLiteral("file.txt"))), "text");
     QVERIFY(entries(folder->filePath(QStringLiteral("folder"))).isEmpty());
@@ -169,9 +174,11 @@ void TestJsonFileWriter::fullDiskKeepsTheOldFile()
     const QStringList before = entries(disk.path());
 
     QString errorText;
-    QVERIFY(
-        !JsonFileWriter::write(path, document(paddingBytes), QJsonDocument::Indented, &errorText));
+    auto failure = JsonFileWriter::NoFailure;
+    QVERIFY(!JsonFileWriter::write(path, document(paddingBytes), QJsonDocument::Indented,
+                                   &errorText, &failure));
     QCOMPARE(errorText, QStringLiteral("Cannot write %1: No space left on device").arg(path));
+    QCOMPARE(failure, JsonFileWriter::WriteFailure);
     QCOMPARE(contents(path), old);
     QCOMPARE(entries(disk.path()), before);
 }
