@@ -1,6 +1,44 @@
 #include "species/speciesmodel.h"
 
+#include "widgets/cleanhtmlcontent.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QJsonValue>
 #include <QLocale>
+
+namespace {
+struct TextKey
+{
+    const char* key;
+    SpeciesModel::Column column;
+};
+
+// The text columns as they are written, tag-cleaned; Aliases is read apart.
+constexpr TextKey textKeys[] = {
+    {"Name", SpeciesModel::NameColumn},
+    {"Aliases", SpeciesModel::AliasesColumn},
+    {"Formula", SpeciesModel::FormulaColumn},
+    {"InChI", SpeciesModel::InChIColumn},
+    {"CAS", SpeciesModel::CASColumn},
+    {"PubChem", SpeciesModel::PubChemColumn},
+    {"AIE", SpeciesModel::AIEColumn},
+    {"VIE", SpeciesModel::VIEColumn},
+    {"AIE_Comment", SpeciesModel::AIECommentColumn},
+    {"VIE_Comment", SpeciesModel::VIECommentColumn},
+};
+
+const QString massKey = QStringLiteral("Mass");
+const QString pictureKey = QStringLiteral("StructuralFormula");
+
+QVariant pictureFromBase64(const QString& text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    const QImage image = QImage::fromData(QByteArray::fromBase64(text.toUtf8()));
+    return image.isNull() ? QVariant() : QVariant::fromValue(image);
+}
+} // namespace
 
 SpeciesModel::SpeciesModel(QObject* parent) : MyStandardItemModel(parent)
 {
@@ -31,6 +69,62 @@ bool SpeciesModel::setData(const QModelIndex& index, const QVariant& value, int 
 QImage SpeciesModel::getImage() const
 {
     return toImage(data(index(0, ImageColumn), Qt::DisplayRole));
+}
+
+void SpeciesModel::loadFromJson(const QJsonObject& species)
+{
+    const auto text = [&species](const char* key) {
+        return species.value(QLatin1String(key)).toString();
+    };
+    for (int column = 0; column < ColumnCount; ++column) {
+        QVariant value;
+        switch (column) {
+        case AliasesColumn: {
+            // Line breaks typed in other tools become the field's own.
+            QString aliases = text("Aliases");
+            aliases.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+            aliases.replace(u'\n', QLatin1String("<br>"));
+            value = aliases;
+            break;
+        }
+        case MassColumn:
+            value = species.value(massKey).toDouble();
+            break;
+        case ImageColumn:
+            value = pictureFromBase64(species.value(pictureKey).toString());
+            break;
+        default:
+            for (const TextKey& field : textKeys) {
+                if (field.column == column)
+                    value = text(field.key);
+            }
+            break;
+        }
+        setData(index(0, column), value, Qt::EditRole);
+    }
+}
+
+QJsonObject SpeciesModel::toJson() const
+{
+    QJsonObject species;
+    for (const TextKey& field : textKeys) {
+        species.insert(QLatin1String(field.key),
+                       cleanHtmlContent(data(index(0, field.column), Qt::DisplayRole).toString()));
+    }
+    // A stored number stays as it is; a text that is not a number gives 0.
+    species.insert(massKey, data(index(0, MassColumn), Qt::DisplayRole).toDouble());
+
+    // A cleared picture is a null image and is written as the empty string;
+    // a column that never held a picture writes no key.
+    const QVariant picture = data(index(0, ImageColumn), Qt::DisplayRole);
+    if (picture.canConvert<QImage>()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.value<QImage>().save(&buffer, "PNG");
+        species.insert(pictureKey, QString::fromLatin1(png.toBase64()));
+    }
+    return species;
 }
 
 QImage SpeciesModel::toImage(const QVariant& value)

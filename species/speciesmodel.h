@@ -4,6 +4,7 @@
 #include "species/mystandarditemmodel.h"
 
 #include <QImage>
+#include <QJsonObject>
 
 // The species record of the open document: one row of twelve columns, the
 // last of which holds the picture of the structural formula.
@@ -33,6 +34,10 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     QImage getImage() const;
+
+    // The "Species" object of a species file, in both directions.
+    void loadFromJson(const QJsonObject& species);
+    QJsonObject toJson() const;
 
 signals:
     void imageChanged();

@@ -1,0 +1,218 @@
+#include "species/speciesmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+QImage picture()
+{
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    return image;
+}
+
+QString base64Of(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QVariant stored(const SpeciesModel& model, int column)
+{
+    return model.data(model.index(0, column), Qt::EditRole);
+}
+} // namespace
+
+// The "Species" object of a species file read into the model and written back.
+class TestSpeciesRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void reading_data();
+    void reading();
+    void writing_data();
+    void writing();
+    void picture_data();
+    void picture();
+    void writtenRecordReadsBackTheSame();
+
+private:
+    std::unique_ptr<SpeciesModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+void TestSpeciesRecord::init()
+{
+    model = std::make_unique<SpeciesModel>();
+    tester = std::make_unique<QAbstractItemModelTester>(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestSpeciesRecord::cleanup()
+{
+    tester.reset();
+    model.reset();
+}
+
+void TestSpeciesRecord::reading_data()
+{
+    QTest::addColumn<QJsonObject>("species");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::addRow("name with tags kept as stored")
+        << QJsonObject{{"Name", "<b>Benzene</b>"}} << int(SpeciesModel::NameColumn)
+        << QVariant(QStringLiteral("<b>Benzene</b>"));
+    QTest::addRow("aliases with CR LF")
+        << QJsonObject{{"Aliases", "a\r\nb"}} << int(SpeciesModel::AliasesColumn)
+        << QVariant(QStringLiteral("a<br>b"));
+    QTest::addRow("aliases with LF, a lone CR stays")
+        << QJsonObject{{"Aliases", "a\nb\rc"}} << int(SpeciesModel::AliasesColumn)
+        << QVariant(QStringLiteral("a<br>b\rc"));
+    QTest::addRow("mass as a number")
+        << QJsonObject{{"Mass", 78.11}} << int(SpeciesModel::MassColumn) << QVariant(78.11);
+    QTest::addRow("mass as a string reads 0")
+        << QJsonObject{{"Mass", "78.11"}} << int(SpeciesModel::MassColumn) << QVariant(0.0);
+    QTest::addRow("missing mass reads 0")
+        << QJsonObject{} << int(SpeciesModel::MassColumn) << QVariant(0.0);
+    QTest::addRow("AIE as a number reads empty")
+        << QJsonObject{{"AIE", 9.24}} << int(SpeciesModel::AIEColumn) << QVariant(QString());
+    QTest::addRow("comment key") << QJsonObject{{"VIE_Comment", "doi:10.1/x"}}
+                                 << int(SpeciesModel::VIECommentColumn)
+                                 << QVariant(QStringLiteral("doi:10.1/x"));
+}
+
+void TestSpeciesRecord::reading()
+{
+    QFETCH(QJsonObject, species);
+    QFETCH(int, column);
+    QFETCH(QVariant, expected);
+
+    model->loadFromJson(species);
+    const QVariant value = stored(*model, column);
+    if (expected.typeId() == QMetaType::QString) {
+        // An empty text is not stored over an empty column: both show an empty field.
+        QCOMPARE(value.toString(), expected.toString());
+    } else {
+        QCOMPARE(value.typeId(), expected.typeId());
+        QCOMPARE(value, expected);
+    }
+}
+
+void TestSpeciesRecord::writing_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("expected");
+
+    QTest::addRow("name tag-cleaned")
+        << int(SpeciesModel::NameColumn) << QVariant(QStringLiteral("<b>CH<sub>4</sub></b>"))
+        << "Name" << QJsonValue("CH<sub>4</sub>");
+    QTest::addRow("escaped less kept")
+        << int(SpeciesModel::NameColumn) << QVariant(QStringLiteral("T &lt; 300 K")) << "Name"
+        << QJsonValue("T &lt; 300 K");
+    QTest::addRow("mass text that is a number")
+        << int(SpeciesModel::MassColumn) << QVariant(QStringLiteral("16.04")) << "Mass"
+        << QJsonValue(16.04);
+    QTest::addRow("mass text that is not a number")
+        << int(SpeciesModel::MassColumn) << QVariant(QStringLiteral("about 16")) << "Mass"
+        << QJsonValue(0);
+    QTest::addRow("empty column") << int(SpeciesModel::CASColumn) << QVariant() << "CAS"
+                                  << QJsonValue("");
+}
+
+void TestSpeciesRecord::writing()
+{
+    QFETCH(int, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, expected);
+
+    model->setData(model->index(0, column), value);
+    const QJsonObject species = model->toJson();
+    QCOMPARE(species.value(key), expected);
+    // Every text key and the mass are always written.
+    for (const char* always : {"Name", "Aliases", "Mass", "Formula", "InChI", "CAS", "PubChem",
+                               "AIE", "VIE", "AIE_Comment", "VIE_Comment"})
+        QVERIFY2(species.contains(QLatin1String(always)), always);
+}
+
+void TestSpeciesRecord::picture_data()
+{
+    QTest::addColumn<QJsonObject>("species");
+    QTest::addColumn<bool>("hasPicture");
+
+    QTest::addRow("PNG") << QJsonObject{{"StructuralFormula", base64Of(::picture(), "PNG")}}
+                         << true;
+    QTest::addRow("JPEG, saved as PNG")
+        << QJsonObject{{"StructuralFormula", base64Of(::picture(), "JPEG")}} << true;
+    QTest::addRow("missing") << QJsonObject{} << false;
+    QTest::addRow("empty") << QJsonObject{{"StructuralFormula", ""}} << false;
+    QTest::addRow("not an image")
+        << QJsonObject{{"StructuralFormula", QString::fromLatin1(QByteArray("text").toBase64())}}
+        << false;
+    QTest::addRow("not a string") << QJsonObject{{"StructuralFormula", 5}} << false;
+}
+
+void TestSpeciesRecord::picture()
+{
+    QFETCH(QJsonObject, species);
+    QFETCH(bool, hasPicture);
+
+    model->loadFromJson(species);
+    QCOMPARE(!model->getImage().isNull(), hasPicture);
+    const QJsonObject written = model->toJson();
+    QCOMPARE(written.contains("StructuralFormula"), hasPicture);
+    if (hasPicture) {
+        const QByteArray png =
+            QByteArray::fromBase64(written.value("StructuralFormula").toString().toLatin1());
+        QVERIFY(png.startsWith("\x89PNG"));
+        QCOMPARE(QImage::fromData(png).size(), ::picture().size());
+    }
+
+    // A picture cleared later is written as the empty string.
+    model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant::fromValue(::picture()));
+    model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant());
+    QCOMPARE(model->toJson().value("StructuralFormula"), QJsonValue(""));
+}
+
+void TestSpeciesRecord::writtenRecordReadsBackTheSame()
+{
+    const QJsonObject species{
+        {"Name", "CH<sub>4</sub>"},
+        {"Aliases", "methane<br>marsh gas"},
+        {"Mass", 16.043},
+        {"Formula", "CH<sub>4</sub>"},
+        {"InChI", "InChI=1S/CH4/h1H4"},
+        {"CAS", "74-82-8"},
+        {"PubChem", "297"},
+        {"AIE", "12.61"},
+        {"VIE", "13.6"},
+        {"AIE_Comment", "doi:10.1/a"},
+        {"VIE_Comment", ""},
+        {"StructuralFormula", base64Of(::picture(), "PNG")},
+    };
+    model->loadFromJson(species);
+    const QJsonObject written = model->toJson();
+    QCOMPARE(written, species);
+
+    SpeciesModel again;
+    again.loadFromJson(written);
+    QCOMPARE(QJsonDocument(again.toJson()).toJson(), QJsonDocument(written).toJson());
+}
+
+QTEST_MAIN(TestSpeciesRecord)
+#include "tst_speciesrecord.moc"
