@@ -1,0 +1,28 @@
+#ifndef SPECIESFILE_H
+#define SPECIESFILE_H
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// The species file, the editor's document: "Type" "Species v1", the species
+// record under "Species" and one spectrum record per "Dataset<n>" key.
+class SpeciesFile
+{
+public:
+    static inline const QString type = QStringLiteral("Species v1");
+
+    // The top-level object of the JSON file at path: empty when the file
+    // cannot be read, is not JSON or its top level is not an object.
+    // *opened (when given) tells whether the file could be opened at all.
+    static QJsonObject readDocument(const QString& path, bool* opened = nullptr);
+
+    // Whether the file is a JSON document whose "Type" is "Species v1".
+    static bool isSpeciesFile(const QString& path);
+
+    // The document to write: the type, the species object and the spectrum
+    // records numbered Dataset1, Dataset2, ... in the order given.
+    static QJsonObject compose(const QJsonObject& species, const QList<QJsonObject>& spectra);
+};
+
+#endif // SPECIESFILE_H

@@ -1,0 +1,97 @@
+#include "species/speciesfile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestSpeciesFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void recognisesSpeciesFiles_data();
+    void recognisesSpeciesFiles();
+    void missingFileIsNoSpeciesFile();
+    void composeNumbersTheSpectra();
+
+private:
+    QString writeFile(const QByteArray& content);
+
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+void TestSpeciesFile::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+}
+
+void TestSpeciesFile::cleanup()
+{
+    folder.reset();
+}
+
+QString TestSpeciesFile::writeFile(const QByteArray& content)
+{
+    const QString path = folder->filePath(QStringLiteral("file.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return path;
+}
+
+void TestSpeciesFile::recognisesSpeciesFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("isSpecies");
+
+    QTest::addRow("species file") << QByteArray(R"({"Type": "Species v1", "Species": {}})") << true;
+    QTest::addRow("type alone") << QByteArray(R"({"Type": "Species v1"})") << true;
+    QTest::addRow("spectrum file") << QByteArray(R"({"Type": "Spectrum v1", "E": []})") << false;
+    QTest::addRow("type in other letter case") << QByteArray(R"({"Type": "species v1"})") << false;
+    QTest::addRow("type as a number") << QByteArray(R"({"Type": 1})") << false;
+    QTest::addRow("array at the top") << QByteArray(R"([{"Type": "Species v1"}])") << false;
+    QTest::addRow("not JSON") << QByteArray("Type: Species v1") << false;
+    QTest::addRow("broken JSON") << QByteArray(R"({"Type": "Species v1")") << false;
+    QTest::addRow("empty file") << QByteArray() << false;
+}
+
+void TestSpeciesFile::recognisesSpeciesFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, isSpecies);
+    const QString path = writeFile(content);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(SpeciesFile::isSpeciesFile(path), isSpecies);
+    bool opened = false;
+    SpeciesFile::readDocument(path, &opened);
+    QVERIFY(opened);
+}
+
+void TestSpeciesFile::missingFileIsNoSpeciesFile()
+{
+    const QString path = folder->filePath(QStringLiteral("missing.json"));
+    QVERIFY(!SpeciesFile::isSpeciesFile(path));
+    bool opened = true;
+    QVERIFY(SpeciesFile::readDocument(path, &opened).isEmpty());
+    QVERIFY(!opened);
+}
+
+void TestSpeciesFile::composeNumbersTheSpectra()
+{
+    const QList<QJsonObject> spectra = {{{"Title", "a"}}, {{"Title", "b"}}, {{"Title", "c"}}};
+    const QJsonObject document = SpeciesFile::compose({{"Name", "x"}}, spectra);
+    QCOMPARE(document.keys(), (QStringList{"Dataset1", "Dataset2", "Dataset3", "Species", "Type"}));
+    QCOMPARE(document.value("Type").toString(), QStringLiteral("Species v1"));
+    QCOMPARE(document.value("Dataset2").toObject().value("Title").toString(), QStringLiteral("b"));
+    QCOMPARE(SpeciesFile::compose({}, {}).keys(), (QStringList{"Species", "Type"}));
+}
+
+QTEST_GUILESS_MAIN(TestSpeciesFile)
+#include "tst_speciesfile.moc"
