@@ -1,8 +1,8 @@
 #include "species/jsonfilewriter.h"
 #include "tests/support/smalldisk.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -19,18 +19,6 @@ QJsonDocument document(int paddingBytes)
                        {"E", QJsonArray{9.5, 10.25}},
                        {"Padding", QString(paddingBytes, QLatin1Char('x'))}};
     return QJsonDocument(QJsonObject{{"Type", "Spectrum v1"}, {"Dataset1", record}});
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList entries(const QString& folder)
@@ -95,7 +83,7 @@ void TestJsonFileWriter::writesTheDocument()
     QVERIFY(errorText.isEmpty());
     QCOMPARE(failure, JsonFileWriter::NoFailure);
 
-    const QByteArray written = contents(path);
+    const QByteArray written = TestFiles::read(path);
     QCOMPARE(written, document(paddingBytes).toJson(format));
     QCOMPARE(QJsonDocument::fromJson(written), document(paddingBytes));
     QCOMPARE(entries(folder->path()), QStringList{"CH4.json"});
@@ -104,10 +92,10 @@ void TestJsonFileWriter::writesTheDocument()
 void TestJsonFileWriter::replacesAnExistingFile()
 {
     const QString path = folder->filePath(QStringLiteral("CH4.json"));
-    QVERIFY(put(path, QByteArray(5000, 'o')));
+    QVERIFY(TestFiles::write(path, QByteArray(5000, 'o')));
 
     QVERIFY(JsonFileWriter::write(path, document(10), QJsonDocument::Indented));
-    QCOMPARE(contents(path), document(10).toJson(QJsonDocument::Indented));
+    QCOMPARE(TestFiles::read(path), document(10).toJson(QJsonDocument::Indented));
     QCOMPARE(entries(folder->path()), QStringList{"CH4.json"});
 }
 
@@ -130,7 +118,7 @@ void TestJsonFileWriter::refusesAPathItCannotWrite()
     QFETCH(QString, relativePath);
     QFETCH(QString, reason);
 
-    QVERIFY(put(folder->filePath(QStringLiteral("file.txt")), "text"));
+    QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("file.txt")), "text"));
     QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder")));
     const QString path = folder->filePath(relativePath);
 
@@ -141,7 +129,7 @@ void TestJsonFileWriter::refusesAPathItCannotWrite()
     QCOMPARE(errorText, QStringLiteral("Cannot write %1: %2").arg(path, reason));
     QCOMPARE(failure, JsonFileWriter::OpenFailure);
     QCOMPARE(entries(folder->path()), QStringList({"file.txt", "folder"}));
-    QCOMPARE(contents(folder->filePath(QStringLiteral("file.txt"))), "text");
+    QCOMPARE(TestFiles::read(folder->filePath(QStringLiteral("file.txt"))), "text");
     QVERIFY(entries(folder->filePath(QStringLiteral("folder"))).isEmpty());
 }
 
@@ -167,10 +155,10 @@ void TestJsonFileWriter::fullDiskKeepsTheOldFile()
 
     const QString path = QDir(disk.path()).filePath(QStringLiteral("CH4.json"));
     const QByteArray old = document(10).toJson(QJsonDocument::Indented);
-    QVERIFY(put(path, old));
+    QVERIFY(TestFiles::write(path, old));
     if (fillerBytes > 0)
-        QVERIFY(put(QDir(disk.path()).filePath(QStringLiteral("filler")),
-                    QByteArray(fillerBytes, 'f')));
+        QVERIFY(TestFiles::write(QDir(disk.path()).filePath(QStringLiteral("filler")),
+                                 QByteArray(fillerBytes, 'f')));
     const QStringList before = entries(disk.path());
 
     QString errorText;
@@ -179,7 +167,7 @@ void TestJsonFileWriter::fullDiskKeepsTheOldFile()
                                    &errorText, &failure));
     QCOMPARE(errorText, QStringLiteral("Cannot write %1: No space left on device").arg(path));
     QCOMPARE(failure, JsonFileWriter::WriteFailure);
-    QCOMPARE(contents(path), old);
+    QCOMPARE(TestFiles::read(path), old);
     QCOMPARE(entries(disk.path()), before);
 }
 
