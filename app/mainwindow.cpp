@@ -27,6 +27,12 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(ui->mdiArea);
 
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionDelete, &QAction::triggered, this, &MainWindow::deleteCurrentSpectrum);
+    connect(ui->actionNew, &QAction::triggered, this, [this] { createNewSpectrumWindow(); });
+    connect(ui->actionLoadSpectrum, &QAction::triggered, this, &MainWindow::loadJSONSpectrum);
+    connect(ui->actionSaveSpectrumAs, &QAction::triggered, this, &MainWindow::saveSpectrumToFile);
+    connect(ui->actionCopy, &QAction::triggered, this, &MainWindow::copySpectrumToClipboard);
+    connect(ui->actionPaste, &QAction::triggered, this, &MainWindow::pasteSpectrumFromClipboard);
     connect(speciesModel, &SpeciesModel::imageChanged, this, &MainWindow::updateImageFromSpecies);
 
     setupMapper();

@@ -4,15 +4,18 @@
 #include <QMainWindow>
 
 class QDataWidgetMapper;
+class QJsonObject;
 class QNetworkAccessManager;
 class SpeciesModel;
+class SpectrumWindow;
 
 namespace Ui {
 class MainWindow;
 }
 
 // The editor's one top-level window: owns the species record, the binding of
-// the species form to it, and the state of the open document.
+// the species form to it, the spectrum sub-windows and the state of the open
+// document.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -28,9 +31,23 @@ public:
 public slots:
     void setModified();
 
+private slots:
+    void createNewSpectrumWindow();
+    void deleteCurrentSpectrum();
+
 private:
     void setupMapper();
     void updateImageFromSpecies();
+
+    // Spectrum sub-windows, spectrum files and the clipboard
+    // (mainwindow_spectra.cpp).
+    bool loadJSONSpectrum();
+    void saveSpectrumToFile();
+    void copySpectrumToClipboard();
+    void pasteSpectrumFromClipboard();
+    void createNewSpectrumWindow(const QJsonObject& json);
+    void addSpectrumWindowToMdiArea(SpectrumWindow* window);
+    SpectrumWindow* activeSpectrumWindow() const;
 
     Ui::MainWindow* ui;
     QNetworkAccessManager* networkManager;

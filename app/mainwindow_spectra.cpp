@@ -1,0 +1,136 @@
+// The main window's operations on whole spectra: their sub-windows, spectrum
+// files and the clipboard.
+
+#include "app/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "species/jsonfilewriter.h"
+#include "spectrum/spectrumenvelope.h"
+#include "spectrum/spectrumwindow.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+namespace {
+QString jsonFilter()
+{
+    return MainWindow::tr("JSON Files (*.json);;All Files (*)");
+}
+} // namespace
+
+void MainWindow::createNewSpectrumWindow()
+{
+    addSpectrumWindowToMdiArea(new SpectrumWindow(this));
+}
+
+void MainWindow::createNewSpectrumWindow(const QJsonObject& json)
+{
+    addSpectrumWindowToMdiArea(new SpectrumWindow(json, this));
+}
+
+void MainWindow::addSpectrumWindowToMdiArea(SpectrumWindow* window)
+{
+    // The spectrum window was built with this window as its parent and has
+    // connected its changes to setModified(); the sub-window now takes it.
+    QMdiSubWindow* subWindow = ui->mdiArea->addSubWindow(window);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    updateWindowTitle(true);
+}
+
+void MainWindow::deleteCurrentSpectrum()
+{
+    QMdiSubWindow* subWindow = ui->mdiArea->activeSubWindow();
+    if (!subWindow)
+        return;
+    subWindow->close();
+    updateWindowTitle(true);
+}
+
+bool MainWindow::loadJSONSpectrum()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, tr("Open Spectrum JSON File"),
+                                                          lastfolder(), jsonFilter());
+    if (fileName.isEmpty())
+        return false;
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
+        return false;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    if (!SpectrumEnvelope::holdsSpectrum(object)) {
+        QMessageBox::critical(this, tr("Error"),
+                              tr("Spectrum not found in JSON file. Load aborted."));
+        return false;
+    }
+    createNewSpectrumWindow(object);
+    setlastfolder(fileName);
+    return true;
+}
+
+void MainWindow::saveSpectrumToFile()
+{
+    const SpectrumWindow* window = activeSpectrumWindow();
+    if (!window) {
+        QMessageBox::warning(this, tr("Error"), tr("No active spectrum window to save."));
+        return;
+    }
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save Spectrum"), lastfolder(), jsonFilter());
+    if (fileName.isEmpty())
+        return;
+
+    QString errorText;
+    JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
+    if (!JsonFileWriter::write(fileName, SpectrumEnvelope::wrap(window->toJson()),
+                               QJsonDocument::Indented, &errorText, &failure)) {
+        // A file that could not be opened keeps its familiar message; text
+        // that did not reach the disk says which file and why.
+        QMessageBox::warning(this, tr("Error"),
+                             failure == JsonFileWriter::OpenFailure
+                                 ? tr("Could not open file for writing")
+                                 : errorText);
+        return;
+    }
+    setlastfolder(fileName);
+}
+
+void MainWindow::copySpectrumToClipboard()
+{
+    const SpectrumWindow* window = activeSpectrumWindow();
+    if (!window) {
+        QMessageBox::warning(this, tr("Error"), tr("No spectrum window is selected."));
+        return;
+    }
+    const QByteArray text = SpectrumEnvelope::wrap(window->toJson()).toJson(QJsonDocument::Compact);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+}
+
+void MainWindow::pasteSpectrumFromClipboard()
+{
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8());
+    if (!document.isObject()) {
+        QMessageBox::warning(this, tr("Error"), tr("Clipboard does not contain a valid spectrum."));
+        return;
+    }
+    if (!SpectrumEnvelope::holdsSpectrum(document.object())) {
+        QMessageBox::critical(this, tr("Error"), tr("Format error, cannot paste."));
+        return;
+    }
+    createNewSpectrumWindow(document.object());
+}
+
+SpectrumWindow* MainWindow::activeSpectrumWindow() const
+{
+    const QMdiSubWindow* subWindow = ui->mdiArea->activeSubWindow();
+    return subWindow ? qobject_cast<SpectrumWindow*>(subWindow->widget()) : nullptr;
+}

@@ -1,0 +1,18 @@
+#include "spectrum/spectrumenvelope.h"
+
+#include "spectrum/spectrummodel.h"
+
+namespace {
+const QString typeKey = QStringLiteral("Type");
+}
+
+QJsonDocument SpectrumEnvelope::wrap(QJsonObject record)
+{
+    record.insert(typeKey, SpectrumModel::envelopeType);
+    return QJsonDocument(record);
+}
+
+bool SpectrumEnvelope::holdsSpectrum(const QJsonObject& object)
+{
+    return object.value(typeKey) == QJsonValue(SpectrumModel::envelopeType);
+}

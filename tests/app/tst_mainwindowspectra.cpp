@@ -1,0 +1,535 @@
+#include "app/mainwindow.h"
+
+#include "spectrum/spectrummodel.h"
+#include "spectrum/spectrumwindow.h"
+#include "tests/support/clipboardtext.h"
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/messageboxcatcher.h"
+#include "tests/support/smalldisk.h"
+#include "tests/support/testfiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+// The main window's spectrum operations, driven through its actions: new and
+// delete, spectrum files and the clipboard.
+class TestMainWindowSpectra : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTrip_data();
+    void roundTrip();
+    void fileAndClipboardHoldTheRecordWithItsType();
+    void cancelledDialog_data();
+    void cancelledDialog();
+    void failureShowsItsBoxAndChangesNothing_data();
+    void failureShowsItsBoxAndChangesNothing();
+    void failedWriteIsReportedAndKeepsTheOldFile();
+
+    void newAndDeleteMarkModified();
+    void deleteClosesTheActiveWindowOnly();
+    void deleteWithoutWindowDoesNothing();
+    void closeButtonMarksNothing();
+    void editsMarkModified_data();
+    void editsMarkModified();
+
+private:
+    void trigger(const char* action);
+    QList<SpectrumWindow*> spectrumWindows() const;
+    SpectrumWindow* newFilledWindow(int type, const QString& pointText);
+    QString unmarkedTitle();
+    void verifyBox(const MessageBoxCatcher& catcher, QMessageBox::Icon icon, const QString& text);
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+namespace {
+const QString untitled = QStringLiteral("QUORVEL Entry Edit - (untitled)");
+const QString marked = untitled + QStringLiteral(" *");
+const QStringList jsonFilters = {"JSON Files (*.json)", "All Files (*)"};
+
+// Typed energies and intensities, and how the record reader gives them back:
+// six significant digits.
+const QString typedPoints = QStringLiteral("12.6123456; 0.123456789\n12.7; 2.50\n12.8; 1000.0001");
+const QJsonArray readEnergies = {12.6123, 12.7, 12.8};
+const QJsonArray readIntensities = {0.123457, 2.5, 1000};
+
+QJsonObject withType(QJsonObject record)
+{
+    record.insert("Type", "Spectrum v1");
+    return record;
+}
+
+// Every entry of the folder with its bytes (none for a folder).
+QMap<QString, QByteArray> folderContents(const QString& path)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(path);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        files.insert(name, TestFiles::read(dir.filePath(name)));
+    return files;
+}
+} // namespace
+
+void TestMainWindowSpectra::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestMainWindowSpectra::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    ClipboardText::set(QString());
+    window = std::make_unique<MainWindow>();
+    // Only an active main window has an active sub-window.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestMainWindowSpectra::cleanup()
+{
+    window.reset();
+    folder.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+void TestMainWindowSpectra::trigger(const char* action)
+{
+    auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+QList<SpectrumWindow*> TestMainWindowSpectra::spectrumWindows() const
+{
+    // A closed sub-window goes only with the deferred deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<SpectrumWindow*> windows;
+    for (const QMdiSubWindow* subWindow : window->findChild<QMdiArea*>()->subWindowList())
+        windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
+    return windows;
+}
+
+// A new window through the action, filled as a user would: every kind of
+// field, the line-spectrum box and point text with more digits than a file
+// keeps.
+SpectrumWindow* TestMainWindowSpectra::newFilledWindow(int type, const QString& pointText)
+{
+    trigger("actionNew");
+    const QList<SpectrumWindow*> windows = spectrumWindows();
+    if (windows.isEmpty())
+        return nullptr;
+    SpectrumWindow* spectrum = windows.last();
+    spectrum->findChild<QComboBox*>("comboBoxType")->setCurrentIndex(type);
+    spectrum->findChild<QCheckBox*>("checkBoxLineSpectrum")->setChecked(true);
+    spectrum->findChild<QPlainTextEdit*>("textEditSpect")->setPlainText(pointText);
+
+    auto* model = spectrum->findChild<SpectrumModel*>();
+    const auto set = [model](int column, const QString& value) {
+        model->setData(model->index(0, column), value);
+    };
+    set(SpectrumModel::TitleColumn, QStringLiteral("CH<sub>4</sub><sup>+</sup> µ-TPES"));
+    set(SpectrumModel::UploaderColumn, QStringLiteral("A. Tester"));
+    set(SpectrumModel::DOIColumn, QStringLiteral("10.1000/182"));
+    set(SpectrumModel::FurtherRefsColumn, QStringLiteral("Beamline paper<br>and its erratum"));
+    set(SpectrumModel::TColumn, QStringLiteral("300"));
+    set(SpectrumModel::FurtherCommentsColumn, QStringLiteral("Smoothed"));
+    set(SpectrumModel::FacilityDateColumn, QStringLiteral("2021, VUV beamline"));
+    set(SpectrumModel::SourceColumn, QStringLiteral("Effusive"));
+    set(SpectrumModel::ResolutionColumn, QStringLiteral("5"));
+    set(SpectrumModel::NormalizationColumn, QStringLiteral("Photodiode"));
+    set(SpectrumModel::LevelOfTheoryColumn, QStringLiteral("CCSD(T)/aug-cc-pVTZ"));
+    set(SpectrumModel::ConvolutionFWHMColumn, QStringLiteral("10"));
+    set(SpectrumModel::AIEColumn, QStringLiteral("12.61"));
+    return spectrum;
+}
+
+// Clears the mark, so that a test sees whether an operation sets it.
+QString TestMainWindowSpectra::unmarkedTitle()
+{
+    window->updateWindowTitle(false);
+    return window->windowTitle();
+}
+
+void TestMainWindowSpectra::verifyBox(const MessageBoxCatcher& catcher, QMessageBox::Icon icon,
+                                      const QString& text)
+{
+    QCOMPARE(catcher.boxes().size(), 1);
+    const MessageBoxCatcher::Box& box = catcher.boxes().first();
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.parent.data(), window.get());
+}
+
+void TestMainWindowSpectra::roundTrip_data()
+{
+    QTest::addColumn<bool>("throughFile");
+    QTest::addColumn<int>("type");
+
+    QTest::addRow("save, then load an experiment") << true << 2;
+    QTest::addRow("copy, then paste a simulation") << false << 4;
+}
+
+void TestMainWindowSpectra::roundTrip()
+{
+    QFETCH(bool, throughFile);
+    QFETCH(int, type);
+
+    SpectrumWindow* first = newFilledWindow(type, typedPoints);
+    QVERIFY(first);
+    const QJsonObject record = first->toJson();
+    QJsonObject expected = record;
+    expected.insert("E", readEnergies);
+    expected.insert("I", readIntensities);
+
+    // Saving and copying leave the document as it was; only a file operation
+    // moves the last folder.
+    const QString title = unmarkedTitle();
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    if (throughFile) {
+        const FileDialogAnswerer answerer(path);
+        trigger("actionSaveSpectrumAs");
+        QCOMPARE(window->lastfolder(), folder->path());
+    } else {
+        trigger("actionCopy");
+        QCOMPARE(window->lastfolder(), QDir::homePath());
+    }
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(spectrumWindows().size(), 1);
+
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    if (throughFile) {
+        const FileDialogAnswerer answerer(path);
+        trigger("actionLoadSpectrum");
+        QCOMPARE(window->lastfolder(), folder->path());
+    } else {
+        trigger("actionPaste");
+        QCOMPARE(window->lastfolder(), QDir::homePath());
+    }
+
+    const QList<SpectrumWindow*> windows = spectrumWindows();
+    QCOMPARE(windows.size(), 2);
+    QCOMPARE(windows.first(), first);
+    QCOMPARE(first->toJson(), record);
+    QCOMPARE(windows.last()->toJson(), expected);
+    QCOMPARE(window->windowTitle(), marked);
+}
+
+void TestMainWindowSpectra::fileAndClipboardHoldTheRecordWithItsType()
+{
+    const SpectrumWindow* spectrum = newFilledWindow(0, typedPoints);
+    QVERIFY(spectrum);
+    const QJsonObject expected = withType(spectrum->toJson());
+
+    // No extension is added to the chosen name.
+    const QString path = folder->filePath(QStringLiteral("CH4-spectrum"));
+    {
+        const FileDialogAnswerer answerer(path);
+        trigger("actionSaveSpectrumAs");
+    }
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"CH4-spectrum"});
+    const QByteArray file = TestFiles::read(path);
+    QCOMPARE(QJsonDocument::fromJson(file).object(), expected);
+    QCOMPARE(file, QJsonDocument(expected).toJson(QJsonDocument::Indented));
+
+    trigger("actionCopy");
+    const QString text = ClipboardText::get();
+    QCOMPARE(text, QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)));
+    QVERIFY(!text.contains(u'\n'));
+    QCOMPARE(QJsonDocument::fromJson(text.toUtf8()).object(), expected);
+}
+
+void TestMainWindowSpectra::cancelledDialog_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QFileDialog::AcceptMode>("mode");
+
+    QTest::addRow("load") << "actionLoadSpectrum"
+                          << "Open Spectrum JSON File" << QFileDialog::AcceptOpen;
+    QTest::addRow("save") << "actionSaveSpectrumAs"
+                          << "Save Spectrum" << QFileDialog::AcceptSave;
+}
+
+void TestMainWindowSpectra::cancelledDialog()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, caption);
+    QFETCH(QFileDialog::AcceptMode, mode);
+
+    trigger("actionNew");
+    window->setlastfolder(folder->filePath(QStringLiteral("earlier.json")));
+    const QString title = unmarkedTitle();
+
+    const MessageBoxCatcher catcher;
+    const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+    trigger(action.toLatin1().constData());
+
+    QCOMPARE(answerer.dialogs().size(), 1);
+    const FileDialogAnswerer::Dialog& dialog = answerer.dialogs().first();
+    QCOMPARE(dialog.title, caption);
+    QCOMPARE(dialog.acceptMode, mode);
+    QCOMPARE(dialog.folder, folder->path());
+    QCOMPARE(dialog.nameFilters, jsonFilters);
+    QCOMPARE(dialog.parent.data(), window.get());
+
+    QVERIFY(catcher.boxes().isEmpty());
+    QCOMPARE(spectrumWindows().size(), 1);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->lastfolder(), folder->path());
+    QVERIFY(folderContents(folder->path()).isEmpty());
+}
+
+void TestMainWindowSpectra::failureShowsItsBoxAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("withWindow");
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QString>("text");
+
+    // "given" is the file given.json beside a folder named folder; an empty
+    // answer means that no file dialog may open.
+    const QString cannotRead = QStringLiteral("Could not open file for reading");
+    const QString notFound = QStringLiteral("Spectrum not found in JSON file. Load aborted.");
+    const QString cannotWrite = QStringLiteral("Could not open file for writing");
+    const QString notSpectrum = QStringLiteral("Clipboard does not contain a valid spectrum.");
+    const QString formatError = QStringLiteral("Format error, cannot paste.");
+    const auto warning = QMessageBox::Warning;
+    const auto critical = QMessageBox::Critical;
+    const QByteArray none;
+
+    QTest::addRow("load, no such file") << "actionLoadSpectrum" << false << none << "missing.json"
+                                        << "" << warning << cannotRead;
+    QTest::addRow("load, a folder") << "actionLoadSpectrum" << false << none << "folder"
+                                    << "" << warning << cannotRead;
+    QTest::addRow("load, a species file")
+        << "actionLoadSpectrum" << false << QByteArray(R"({"Type": "Species v1", "Dataset1": {}})")
+        << "given.json"
+        << "" << critical << notFound;
+    QTest::addRow("load, not JSON")
+        << "actionLoadSpectrum" << false << QByteArray("12.6; 0.1\n12.7; 2.5\n") << "given.json"
+        << "" << critical << notFound;
+    QTest::addRow("load, type in other case")
+        << "actionLoadSpectrum" << false << QByteArray(R"({"Type": "spectrum v1", "E": [1]})")
+        << "given.json"
+        << "" << critical << notFound;
+    QTest::addRow("load, spectrum inside an array")
+        << "actionLoadSpectrum" << false << QByteArray(R"([{"Type": "Spectrum v1"}])")
+        << "given.json"
+        << "" << critical << notFound;
+    QTest::addRow("save, no window") << "actionSaveSpectrumAs" << false << none << ""
+                                     << "" << warning << "No active spectrum window to save.";
+    QTest::addRow("save, parent is a file")
+        << "actionSaveSpectrumAs" << true << QByteArray("text") << "given.json/CH4.json"
+        << "" << warning << cannotWrite;
+    QTest::addRow("save, target is a folder") << "actionSaveSpectrumAs" << true << none << "folder"
+                                              << "" << warning << cannotWrite;
+    QTest::addRow("copy, no window")
+        << "actionCopy" << false << none << ""
+        << "text copied elsewhere" << warning << "No spectrum window is selected.";
+    QTest::addRow("paste, empty clipboard") << "actionPaste" << false << none << ""
+                                            << "" << warning << notSpectrum;
+    QTest::addRow("paste, point text") << "actionPaste" << false << none << ""
+                                       << "12.6; 0.1" << warning << notSpectrum;
+    QTest::addRow("paste, JSON array") << "actionPaste" << false << none << ""
+                                       << R"([{"Type": "Spectrum v1"}])" << warning << notSpectrum;
+    QTest::addRow("paste, cut-off JSON")
+        << "actionPaste" << false << none << ""
+        << R"({"Type": "Spectrum v1", "E": [1)" << warning << notSpectrum;
+    QTest::addRow("paste, no type") << "actionPaste" << false << none << ""
+                                    << R"({"E": [1], "I": [2]})" << critical << formatError;
+    QTest::addRow("paste, species type") << "actionPaste" << false << none << ""
+                                         << R"({"Type": "Species v1"})" << critical << formatError;
+    QTest::addRow("paste, type not a string") << "actionPaste" << false << none << ""
+                                              << R"({"Type": 1})" << critical << formatError;
+}
+
+void TestMainWindowSpectra::failureShowsItsBoxAndChangesNothing()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, withWindow);
+    QFETCH(QByteArray, given);
+    QFETCH(QString, answer);
+    QFETCH(QString, clipboard);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QString, text);
+
+    if (!given.isNull())
+        QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("given.json")), given));
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder")));
+    if (withWindow)
+        trigger("actionNew");
+    ClipboardText::set(clipboard);
+    const QString title = unmarkedTitle();
+    const QList<SpectrumWindow*> windowsBefore = spectrumWindows();
+    const QMap<QString, QByteArray> filesBefore = folderContents(folder->path());
+
+    {
+        const MessageBoxCatcher catcher;
+        const auto answerer = answer.isEmpty()
+                                  ? std::make_unique<FileDialogAnswerer>(FileDialogAnswerer::Cancel)
+                                  : std::make_unique<FileDialogAnswerer>(folder->filePath(answer));
+        trigger(action.toLatin1().constData());
+        QCOMPARE(answerer->dialogs().size(), answer.isEmpty() ? 0 : 1);
+        verifyBox(catcher, icon, text);
+    }
+
+    QCOMPARE(spectrumWindows(), windowsBefore);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->lastfolder(), QDir::homePath());
+    QCOMPARE(folderContents(folder->path()), filesBefore);
+    QVERIFY(folderContents(folder->filePath(QStringLiteral("folder"))).isEmpty());
+    QCOMPARE(ClipboardText::get(), clipboard);
+}
+
+void TestMainWindowSpectra::failedWriteIsReportedAndKeepsTheOldFile()
+{
+    const SmallDisk disk;
+    if (!disk.problem().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk.problem())));
+
+    // Indented, 4000 points are far more than the disk holds.
+    QString points;
+    for (int i = 0; i < 4000; ++i)
+        points += QStringLiteral("%1; %2\n").arg(10 + i * 0.001, 0, 'f', 3).arg(i % 997);
+    QVERIFY(newFilledWindow(0, points));
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("CH4.json"));
+    const QByteArray old = R"({"Type": "Spectrum v1", "Title": "saved before"})";
+    QVERIFY(TestFiles::write(path, old));
+    const QString title = unmarkedTitle();
+
+    {
+        const MessageBoxCatcher catcher;
+        const FileDialogAnswerer answerer(path);
+        trigger("actionSaveSpectrumAs");
+        verifyBox(catcher, QMessageBox::Warning,
+                  QStringLiteral("Cannot write %1: No space left on device").arg(path));
+    }
+
+    QCOMPARE(folderContents(disk.path()), (QMap<QString, QByteArray>{{"CH4.json", old}}));
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->lastfolder(), QDir::homePath());
+}
+
+void TestMainWindowSpectra::newAndDeleteMarkModified()
+{
+    trigger("actionNew");
+    QCOMPARE(window->windowTitle(), marked);
+    const QList<SpectrumWindow*> windows = spectrumWindows();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.first());
+    QVERIFY(windows.first()->isVisible());
+    const QPointer<QWidget> subWindow = windows.first()->parentWidget();
+    QVERIFY(subWindow->testAttribute(Qt::WA_DeleteOnClose));
+
+    // The spectrum and its sub-window go together.
+    unmarkedTitle();
+    const QPointer<SpectrumWindow> spectrum = windows.first();
+    trigger("actionDelete");
+    QVERIFY(spectrumWindows().isEmpty());
+    QVERIFY(!spectrum);
+    QVERIFY(!subWindow);
+    QCOMPARE(window->windowTitle(), marked);
+}
+
+void TestMainWindowSpectra::deleteClosesTheActiveWindowOnly()
+{
+    trigger("actionNew");
+    trigger("actionNew");
+    const QList<SpectrumWindow*> windows = spectrumWindows();
+    QCOMPARE(windows.size(), 2);
+    auto* mdiArea = window->findChild<QMdiArea*>();
+    mdiArea->setActiveSubWindow(mdiArea->subWindowList().first());
+
+    trigger("actionDelete");
+    QCOMPARE(spectrumWindows(), QList<SpectrumWindow*>{windows.last()});
+}
+
+void TestMainWindowSpectra::deleteWithoutWindowDoesNothing()
+{
+    const MessageBoxCatcher catcher;
+    trigger("actionDelete");
+    QVERIFY(catcher.boxes().isEmpty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("QUORVEL Entry Edit"));
+}
+
+void TestMainWindowSpectra::closeButtonMarksNothing()
+{
+    trigger("actionNew");
+    const QString title = unmarkedTitle();
+    // The sub-window's close button closes it like this.
+    window->findChild<QMdiArea*>()->subWindowList().first()->close();
+    QVERIFY(spectrumWindows().isEmpty());
+    QCOMPARE(window->windowTitle(), title);
+}
+
+void TestMainWindowSpectra::editsMarkModified_data()
+{
+    QTest::addColumn<QString>("edit");
+
+    QTest::addRow("point text") << "point text";
+    QTest::addRow("field typed and left") << "field";
+    QTest::addRow("type") << "type";
+    QTest::addRow("line-spectrum box") << "box";
+}
+
+void TestMainWindowSpectra::editsMarkModified()
+{
+    QFETCH(QString, edit);
+
+    trigger("actionNew");
+    SpectrumWindow* spectrum = spectrumWindows().first();
+    const QString title = unmarkedTitle();
+
+    if (edit == "point text") {
+        spectrum->findChild<QPlainTextEdit*>("textEditSpect")->setPlainText("12.6; 0.1");
+    } else if (edit == "field") {
+        auto* uploader = spectrum->findChild<QTextEdit*>("lineEditUploader");
+        uploader->setFocus();
+        QTRY_VERIFY(uploader->hasFocus());
+        QTest::keyClicks(uploader, "A. Tester");
+        // Typing alone stores nothing; leaving the field does.
+        QCOMPARE(window->windowTitle(), title);
+        auto* doi = spectrum->findChild<QTextEdit*>("lineEditSpectDOI");
+        doi->setFocus();
+        QTRY_VERIFY(doi->hasFocus());
+    } else if (edit == "type") {
+        spectrum->findChild<QComboBox*>("comboBoxType")->setCurrentIndex(4);
+    } else {
+        spectrum->findChild<QCheckBox*>("checkBoxLineSpectrum")->click();
+    }
+    QCOMPARE(window->windowTitle(), marked);
+}
+
+QTEST_MAIN(TestMainWindowSpectra)
+#include "tst_mainwindowspectra.moc"
