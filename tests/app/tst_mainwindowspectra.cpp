@@ -53,6 +53,7 @@ private slots:
     void closeButtonMarksNothing();
     void editsMarkModified_data();
     void editsMarkModified();
+    void chartTakesTheFreeHeightOfATab();
 
 private:
     void trigger(const char* action);
@@ -529,6 +530,28 @@ void TestMainWindowSpectra::editsMarkModified()
         spectrum->findChild<QCheckBox*>("checkBoxLineSpectrum")->click();
     }
     QCOMPARE(window->windowTitle(), marked);
+}
+
+void TestMainWindowSpectra::chartTakesTheFreeHeightOfATab()
+{
+    trigger("actionNew");
+    const SpectrumWindow* spectrum = spectrumWindows().first();
+    const auto* chart = spectrum->findChild<QWidget*>("chartSpectrum");
+    const auto* comments = spectrum->findChild<QWidget*>("textEditComments");
+    const auto* points = spectrum->findChild<QWidget*>("textEditSpect");
+    QVERIFY(chart && comments && points);
+
+    // At the window's first size the tab fits, the form above the chart
+    // without overlap, and the chart has more than its minimum.
+    QTRY_VERIFY(spectrum->height() >= spectrum->minimumSizeHint().height());
+    QVERIFY(chart->height() > chart->minimumHeight());
+    QVERIFY(comments->geometry().bottom() < chart->geometry().top());
+    QVERIFY(points->geometry().bottom() < chart->geometry().top());
+    const int firstHeight = chart->height();
+
+    // Height added to the window goes to the chart too.
+    window->resize(window->width(), window->height() + 300);
+    QTRY_VERIFY(chart->height() > firstHeight + 100);
 }
 
 QTEST_MAIN(TestMainWindowSpectra)
