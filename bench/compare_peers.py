@@ -60,19 +60,26 @@ def timed(function):
     return time.perf_counter() - start
 
 
-def run_ours_once(binary, points_file, e18_file):
-    """One round of every benchmark of ours: seconds and point count per case."""
+# Seconds per unit of Google Benchmark's figures.
+TIME_UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def benchmark_report(command):
+    """Runs a Google Benchmark program and returns its JSON report."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         run = subprocess.run(
-            [binary, f"--points={points_file}", f"--points-e18={e18_file}",
-             f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
+            command + [f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
             capture_output=True, text=True)
         if run.returncode != 0:
-            sys.exit(f"{binary} failed:\n{run.stderr}")
+            sys.exit(f"{command[0]} failed:\n{run.stderr}")
         with open(out.name) as report_file:
-            report = json.load(report_file)
-    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-    figures = {entry["name"]: (entry["real_time"] * scale[entry["time_unit"]],
+            return json.load(report_file)
+
+
+def run_ours_once(binary, points_file, e18_file):
+    """One round of every benchmark of ours: seconds and point count per case."""
+    report = benchmark_report([binary, f"--points={points_file}", f"--points-e18={e18_file}"])
+    figures = {entry["name"]: (entry["real_time"] * TIME_UNITS[entry["time_unit"]],
                                int(entry["points"]))
                for entry in report["benchmarks"]}
     return report["context"], figures
@@ -136,6 +143,28 @@ COMPARISONS = [
 ]
 
 
+# (window case, its floor, the name printed for the comparison)
+WINDOW_COMPARISONS = [
+    ("spectrum_window_200k", "chart_floor_window_200k", "spectrum-window-200k vs chart-floor"),
+    ("spectrum_update_200k", "chart_floor_update_200k", "spectrum-update-200k vs chart-floor"),
+]
+
+
+def run_window(binary, points_file, repetitions):
+    """The window cases and their floors in one run, repetitions interleaved:
+    the median seconds and the point count per case."""
+    report = benchmark_report([binary, points_file, f"--benchmark_repetitions={repetitions}",
+                               "--benchmark_enable_random_interleaving=true"])
+    times = {}
+    counts = {}
+    for entry in report["benchmarks"]:
+        if entry["run_type"] == "iteration":
+            name = entry["run_name"]
+            times.setdefault(name, []).append(entry["real_time"] * TIME_UNITS[entry["time_unit"]])
+            counts[name] = int(entry["points"])
+    return {name: statistics.median(values) for name, values in times.items()}, counts
+
+
 def run_memory(binary, points):
     run = subprocess.run([binary, str(points)], capture_output=True, text=True)
     if run.returncode != 0:
@@ -148,6 +177,7 @@ def main():
     parser.add_argument("--ours", required=True, help="path of the quorvel-bench program")
     parser.add_argument("--memory", help="path of the quorvel-bench-memory program")
     parser.add_argument("--memory-points", type=int, default=10_000_000)
+    parser.add_argument("--window", help="path of the quorvel-bench-window program")
     parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
@@ -171,6 +201,8 @@ def main():
             for name, (function, count) in peers.items():
                 rounds.setdefault(name, []).append(timed(function))
                 counts[name] = count
+        if arguments.window:
+            window = run_window(arguments.window, points_file, arguments.rounds)
 
     print(f"{cpu_model()}, {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz, "
           f"numpy {numpy.__version__}, pandas {pandas.__version__}, "
@@ -185,6 +217,13 @@ def main():
         print(f"ratio {label}: {ratio:.3f}")
     if arguments.memory:
         print(run_memory(arguments.memory, arguments.memory_points))
+    if arguments.window:
+        window_medians, window_counts = window
+        for name, seconds in window_medians.items():
+            print(f"{name:34} {seconds * 1e3:10.2f} {seconds * 1e9 / window_counts[name]:10.1f} "
+                  f"{window_counts[name]:9d}")
+        for case, floor, label in WINDOW_COMPARISONS:
+            print(f"ratio {label}: {window_medians[case] / window_medians[floor]:.3f}")
     return 0
 
 
