@@ -27,6 +27,8 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(ui->mdiArea);
 
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionSubscript, &QAction::triggered, this, &MainWindow::applySubscript);
+    connect(ui->actionSuperscript, &QAction::triggered, this, &MainWindow::applySuperscript);
     connect(ui->actionDelete, &QAction::triggered, this, &MainWindow::deleteCurrentSpectrum);
     connect(ui->actionNew, &QAction::triggered, this, [this] { createNewSpectrumWindow(); });
     connect(ui->actionLoadSpectrum, &QAction::triggered, this, &MainWindow::loadJSONSpectrum);

@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include <QMainWindow>
+#include <QTextCharFormat>
 
 class QDataWidgetMapper;
 class QJsonObject;
@@ -32,6 +33,9 @@ public slots:
     void setModified();
 
 private slots:
+    void applySubscript();
+    void applySuperscript();
+    void applyTextFormatting(QTextCharFormat::VerticalAlignment alignment);
     void createNewSpectrumWindow();
     void deleteCurrentSpectrum();
 
