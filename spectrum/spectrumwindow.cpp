@@ -216,8 +216,11 @@ void SpectrumWindow::updateChart()
     const QList<QPointF> points = model->getXYVectors();
     const bool lineSpectrum =
         model->index(0, SpectrumModel::LineSpectrumColumn).data(Qt::EditRole).toBool();
-    series->replace(lineSpectrum ? stickPolyline(points) : points);
 
+    // The chart maps and outlines all points of the series again on every
+    // change of its points and of each range. The old points go before the
+    // ranges change, so that only the new ones are mapped, once.
+    series->clear();
     // The ranges follow the points themselves, not the sticks' baseline.
     const QList<QAbstractAxis*> horizontal = chart->axes(Qt::Horizontal);
     const QList<QAbstractAxis*> vertical = chart->axes(Qt::Vertical);
@@ -233,5 +236,6 @@ void SpectrumWindow::updateChart()
         axisX->setRange(low.x(), high.x());
         axisY->setRange(low.y(), high.y());
     }
+    series->replace(lineSpectrum ? stickPolyline(points) : points);
     chart->update();
 }

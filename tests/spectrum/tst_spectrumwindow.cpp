@@ -90,6 +90,8 @@ private slots:
     void lineSpectrumRedrawsAtOnce_data();
     void lineSpectrumRedrawsAtOnce();
     void editedTextRedrawsWhenTheModelSignals();
+    void redrawReplacesTheEarlierDrawing_data();
+    void redrawReplacesTheEarlierDrawing();
     void mainWindowIsToldOfChanges_data();
     void mainWindowIsToldOfChanges();
 
@@ -441,6 +443,41 @@ void TestSpectrumWindow::editedTextRedrawsWhenTheModelSignals()
     QTRY_COMPARE(series->points(), (QList<QPointF>{{1, 2}, {3, 4}}));
     QCOMPARE(axisX->max(), 3.0);
     QCOMPARE(axisY->min(), 2.0);
+}
+
+void TestSpectrumWindow::redrawReplacesTheEarlierDrawing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QPointF>("xRange");
+    QTest::addColumn<QPointF>("yRange");
+
+    QTest::addRow("narrower") << "2 12\n3 15" << QList<QPointF>{{2, 12}, {3, 15}} << QPointF(2, 3)
+                              << QPointF(12, 15);
+    QTest::addRow("wider") << "20 100\n0 -1" << QList<QPointF>{{20, 100}, {0, -1}} << QPointF(0, 20)
+                           << QPointF(-1, 100);
+    QTest::addRow("no valid points")
+        << "E I" << QList<QPointF>() << QPointF(1, 9) << QPointF(10, 30);
+}
+
+// A drawing of other points replaces every point and both ranges of the
+// one before; without points the ranges stay.
+void TestSpectrumWindow::redrawReplacesTheEarlierDrawing()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QPointF, xRange);
+    QFETCH(QPointF, yRange);
+
+    const QJsonObject record = pointsRecord({1, 5, 9}, {10, 30, 20});
+    makeWindow(&record);
+    QCOMPARE(series->points(), (QList<QPointF>{{1, 10}, {5, 30}, {9, 20}}));
+
+    pointEditor->setPlainText(text);
+    model->emitSpectrumDataChanged();
+    QCOMPARE(series->points(), points);
+    QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
+    QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
 }
 
 void TestSpectrumWindow::mainWindowIsToldOfChanges_data()
