@@ -1,11 +1,14 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "species/jsonfilewriter.h"
 #include "species/speciesmodel.h"
 
 #include <QDataWidgetMapper>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QSettings>
@@ -27,8 +30,12 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(ui->mdiArea);
 
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionLoadSpecies, &QAction::triggered, this, &MainWindow::loadSpeciesFromFile);
+    connect(ui->actionSaveSpecies, &QAction::triggered, this, &MainWindow::saveSpecies);
+    connect(ui->actionSaveSpeciesAs, &QAction::triggered, this, &MainWindow::saveSpeciesAs);
     connect(ui->actionSubscript, &QAction::triggered, this, &MainWindow::applySubscript);
     connect(ui->actionSuperscript, &QAction::triggered, this, &MainWindow::applySuperscript);
+    connect(ui->actionClean, &QAction::triggered, this, &MainWindow::cleanUp);
     connect(ui->actionDelete, &QAction::triggered, this, &MainWindow::deleteCurrentSpectrum);
     connect(ui->actionNew, &QAction::triggered, this, [this] { createNewSpectrumWindow(); });
     connect(ui->actionLoadSpectrum, &QAction::triggered, this, &MainWindow::loadJSONSpectrum);
@@ -108,4 +115,23 @@ void MainWindow::updateImageFromSpecies()
     const QPixmap pixmap = QPixmap::fromImage(image);
     ui->imageLabel->setPixmap(
         pixmap.scaled(ui->imageLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+QString MainWindow::jsonFilter()
+{
+    return tr("JSON Files (*.json);;All Files (*)");
+}
+
+bool MainWindow::writeJsonFile(const QString& path, const QJsonDocument& document,
+                               const QString& openFailureText)
+{
+    QString errorText;
+    JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
+    if (JsonFileWriter::write(path, document, QJsonDocument::Indented, &errorText, &failure))
+        return true;
+    // A file that could not be opened keeps its familiar message; text that
+    // did not reach the disk says which file and why.
+    QMessageBox::warning(this, tr("Error"),
+                         failure == JsonFileWriter::OpenFailure ? openFailureText : errorText);
+    return false;
 }

@@ -2,9 +2,12 @@
 #define MAINWINDOW_H
 
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QTextCharFormat>
 
+class QCloseEvent;
 class QDataWidgetMapper;
+class QJsonDocument;
 class QJsonObject;
 class QNetworkAccessManager;
 class SpeciesModel;
@@ -32,16 +35,40 @@ public:
 public slots:
     void setModified();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
     void applySubscript();
     void applySuperscript();
     void applyTextFormatting(QTextCharFormat::VerticalAlignment alignment);
     void createNewSpectrumWindow();
+    void cleanUp();
     void deleteCurrentSpectrum();
 
 private:
+    static const QRegularExpression reDataset;
+
     void setupMapper();
     void updateImageFromSpecies();
+
+    // The document: open, save, save as and the save prompt
+    // (mainwindow_document.cpp). The saves and the prompt say whether the
+    // changes are on disk, so that nothing goes on to drop them otherwise.
+    void loadSpeciesFromFile();
+    bool loadSpeciesFile(const QString& fileName);
+    bool isValidSpeciesFile(const QString& fileName);
+    bool saveSpecies();
+    bool saveSpeciesAs();
+    bool promptToSaveChanges();
+    bool loadJSONSpecies(const QString& fileName);
+    bool saveSpeciesToFile();
+    // What the file dialogs of species and spectrum files offer.
+    static QString jsonFilter();
+    // Writes a document as indented JSON; on failure shows openFailureText
+    // when the file could not be opened, else which file failed and why.
+    bool writeJsonFile(const QString& path, const QJsonDocument& document,
+                       const QString& openFailureText);
 
     // Spectrum sub-windows, spectrum files and the clipboard
     // (mainwindow_spectra.cpp).

@@ -4,7 +4,6 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "species/jsonfilewriter.h"
 #include "spectrum/spectrumenvelope.h"
 #include "spectrum/spectrumwindow.h"
 
@@ -16,13 +15,6 @@
 #include <QJsonObject>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-
-namespace {
-QString jsonFilter()
-{
-    return MainWindow::tr("JSON Files (*.json);;All Files (*)");
-}
-} // namespace
 
 void MainWindow::createNewSpectrumWindow()
 {
@@ -88,18 +80,9 @@ void MainWindow::saveSpectrumToFile()
     if (fileName.isEmpty())
         return;
 
-    QString errorText;
-    JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
-    if (!JsonFileWriter::write(fileName, SpectrumEnvelope::wrap(window->toJson()),
-                               QJsonDocument::Indented, &errorText, &failure)) {
-        // A file that could not be opened keeps its familiar message; text
-        // that did not reach the disk says which file and why.
-        QMessageBox::warning(this, tr("Error"),
-                             failure == JsonFileWriter::OpenFailure
-                                 ? tr("Could not open file for writing")
-                                 : errorText);
+    if (!writeJsonFile(fileName, SpectrumEnvelope::wrap(window->toJson()),
+                       tr("Could not open file for writing")))
         return;
-    }
     setlastfolder(fileName);
 }
 

@@ -1,0 +1,178 @@
+// The main window's document: species files opened and saved, the document
+// cleared, and the save prompt that guards every operation dropping changes.
+
+#include "app/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "species/speciesfile.h"
+#include "species/speciesmodel.h"
+#include "spectrum/spectrumwindow.h"
+
+#include <QCloseEvent>
+#include <QDataWidgetMapper>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+const QRegularExpression MainWindow::reDataset(QStringLiteral("^Dataset\\d+$"));
+
+namespace {
+// The wait cursor for as long as it lives, so that no way out of a load
+// leaves it behind.
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+} // namespace
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(promptToSaveChanges());
+}
+
+bool MainWindow::promptToSaveChanges()
+{
+    if (!isModified)
+        return true;
+
+    QMessageBox box;
+    box.setText(tr("The species has been modified."));
+    box.setInformativeText(tr("Do you want to save your changes?"));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        // Only changes that reached the disk may be dropped by the caller.
+        return saveSpecies();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::cleanUp()
+{
+    if (!promptToSaveChanges())
+        return;
+
+    ui->mdiArea->closeAllSubWindows();
+    currentFilePath.clear();
+    for (int column = 0; column < speciesModel->columnCount(); ++column)
+        speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
+    mapper->toFirst();
+    updateWindowTitle(false);
+}
+
+void MainWindow::loadSpeciesFromFile()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, tr("Open Species JSON File"),
+                                                          lastfolder(), jsonFilter());
+    if (!fileName.isEmpty())
+        loadSpeciesFile(fileName);
+}
+
+bool MainWindow::loadSpeciesFile(const QString& fileName)
+{
+    if (!promptToSaveChanges())
+        return false;
+    if (!QFileInfo::exists(fileName)) {
+        QMessageBox::warning(this, tr("File Not Found"),
+                             tr("The file %1 does not exist.").arg(fileName));
+        return false;
+    }
+    if (!isValidSpeciesFile(fileName)) {
+        QMessageBox::warning(this, tr("Invalid Species File"),
+                             tr("The file %1 is not a valid species file.").arg(fileName));
+        return false;
+    }
+
+    // The changes were saved or discarded above; Clean must not ask again.
+    isModified = false;
+    cleanUp();
+    if (!loadJSONSpecies(fileName)) {
+        currentFilePath.clear();
+        return false;
+    }
+    currentFilePath = fileName;
+    updateWindowTitle(false);
+    setlastfolder(fileName);
+    return true;
+}
+
+bool MainWindow::isValidSpeciesFile(const QString& fileName)
+{
+    return SpeciesFile::isSpeciesFile(fileName);
+}
+
+bool MainWindow::saveSpecies()
+{
+    return currentFilePath.isEmpty() ? saveSpeciesAs() : saveSpeciesToFile();
+}
+
+bool MainWindow::saveSpeciesAs()
+{
+    const QString start = currentFilePath.isEmpty() ? lastfolder() : currentFilePath;
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save Species JSON File"), start, jsonFilter());
+    if (fileName.isEmpty())
+        return false;
+    currentFilePath = fileName;
+    setlastfolder(fileName);
+    return saveSpeciesToFile();
+}
+
+bool MainWindow::loadJSONSpecies(const QString& fileName)
+{
+    bool opened = false;
+    const QJsonObject document = SpeciesFile::readDocument(fileName, &opened);
+    if (!opened) {
+        QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
+        return false;
+    }
+    if (document.value(QStringLiteral("Type")).toString() != SpeciesFile::type) {
+        QMessageBox::critical(this, tr("Error"),
+                              tr("Species not found in JSON file. Load aborted."));
+        return false;
+    }
+
+    const WaitCursor waitCursor;
+    speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
+
+    // Sub-windows closed by a Clean just before stay listed until they are
+    // deleted; the file's own windows come after them.
+    const qsizetype firstOfFile = ui->mdiArea->subWindowList(QMdiArea::CreationOrder).size();
+    // keys() is in ascending order: Dataset10 comes before Dataset2.
+    const QStringList keys = document.keys();
+    for (const QString& key : keys) {
+        if (reDataset.match(key).hasMatch())
+            createNewSpectrumWindow(document.value(key).toObject());
+    }
+    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (subWindows.size() > firstOfFile)
+        ui->mdiArea->setActiveSubWindow(subWindows.at(firstOfFile));
+    return true;
+}
+
+bool MainWindow::saveSpeciesToFile()
+{
+    QList<QJsonObject> spectra;
+    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (const QMdiSubWindow* subWindow : subWindows) {
+        if (const auto* spectrum = qobject_cast<const SpectrumWindow*>(subWindow->widget()))
+            spectra.append(spectrum->toJson());
+    }
+    const QJsonDocument document(SpeciesFile::compose(speciesModel->toJson(), spectra));
+    if (!writeJsonFile(currentFilePath, document, tr("Could not open file for writing.")))
+        return false;
+    updateWindowTitle(false);
+    return true;
+}

@@ -1,0 +1,768 @@
+#include "app/mainwindow.h"
+
+#include "species/speciesmodel.h"
+#include "spectrum/spectrumwindow.h"
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/smalldisk.h"
+#include "tests/support/testfiles.h"
+#include "widgets/cleantextedit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+// While it lives, answers every message box as the test's user would: the
+// save prompt as told, any other box with Ok. File dialogs are left to a
+// FileDialogAnswerer; any other dialog is rejected, so that nothing hangs.
+class BoxAnswerer : public QObject
+{
+public:
+    enum Answer
+    {
+        Save,
+        Discard,
+        Cancel,
+        Escape
+    };
+
+    struct Box
+    {
+        QString title;
+        QString text;
+        QString informativeText;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+        QPointer<QWidget> parent;
+    };
+
+    explicit BoxAnswerer(Answer promptAnswer = Cancel) : answer(promptAnswer)
+    {
+        pollTimer.setInterval(10);
+        connect(&pollTimer, &QTimer::timeout, this, &BoxAnswerer::poll);
+        pollTimer.start();
+    }
+
+    const QList<Box>& boxes() const { return seen; }
+    // The save prompt is the one box with a Discard button.
+    QList<Box> prompts() const
+    {
+        QList<Box> found;
+        for (const Box& box : seen) {
+            if (box.buttons.testFlag(QMessageBox::Discard))
+                found.append(box);
+        }
+        return found;
+    }
+    QList<Box> others() const
+    {
+        QList<Box> found;
+        for (const Box& box : seen) {
+            if (!box.buttons.testFlag(QMessageBox::Discard))
+                found.append(box);
+        }
+        return found;
+    }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            if (modal && !(qobject_cast<QFileDialog*>(modal) && FileDialogAnswerer::isAnyAlive()))
+                static_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        QPushButton* defaultButton = box->defaultButton();
+        seen.append({box->windowTitle(), box->text(), box->informativeText(), box->icon(),
+                     box->standardButtons(),
+                     defaultButton ? box->standardButton(defaultButton) : QMessageBox::NoButton,
+                     box->parentWidget()});
+        if (!box->button(QMessageBox::Discard)) {
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        switch (answer) {
+        case Save:
+            box->button(QMessageBox::Save)->click();
+            break;
+        case Discard:
+            box->button(QMessageBox::Discard)->click();
+            break;
+        case Cancel:
+            box->button(QMessageBox::Cancel)->click();
+            break;
+        case Escape:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        }
+    }
+
+    const Answer answer;
+    QTimer pollTimer;
+    QList<Box> seen;
+};
+
+const QString program = QStringLiteral("QUORVEL Entry Edit");
+const QString untitled = QStringLiteral("QUORVEL Entry Edit - (untitled)");
+const QString cannotOpen = QStringLiteral("Could not open file for writing.");
+const QStringList jsonFilters = {"JSON Files (*.json)", "All Files (*)"};
+
+QString titleOf(const QString& fileName, bool marked)
+{
+    return QStringLiteral("QUORVEL Entry Edit - ") + fileName +
+           (marked ? QStringLiteral(" *") : QString());
+}
+
+// A species file of the given name with one spectrum, as another run saved it.
+QByteArray speciesFile(const QString& name, const QString& spectrumTitle)
+{
+    const QJsonObject document{{"Type", "Species v1"},
+                               {"Species", QJsonObject{{"Name", name}, {"Mass", 30.07}}},
+                               {"Dataset1", QJsonObject{{"Title", spectrumTitle},
+                                                        {"E", QJsonArray{11.5, 11.6}},
+                                                        {"I", QJsonArray{1, 2}}}}};
+    return QJsonDocument(document).toJson();
+}
+
+QString savedName(const QString& path)
+{
+    const QJsonObject document = QJsonDocument::fromJson(TestFiles::read(path)).object();
+    return document.value("Species").toObject().value("Name").toString();
+}
+} // namespace
+
+// The document's lifecycle through the window's actions: open, save, save
+// as, clean and close, the save prompt in front of them, and the title on
+// the way.
+class TestDocumentLifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void titleFollowsTheDocument();
+    void promptAnswers_data();
+    void promptAnswers();
+    void unchangedDocumentIsNotPrompted_data();
+    void unchangedDocumentIsNotPrompted();
+    void failedSaveInThePromptStops_data();
+    void failedSaveInThePromptStops();
+    void fullDiskKeepsTheOldFileAndTheChanges();
+    void failedSaveAsKeepsTheMarkAndTheNewPath();
+    void saveAsDialog_data();
+    void saveAsDialog();
+    void openDialogStartsInTheLastFolder();
+    void openFailure_data();
+    void openFailure();
+    void cleanEmptiesTheDocument();
+    void waitCursorOnlyWhileLoading();
+
+private:
+    void trigger(const char* action);
+    void runOperation(const QString& operation, const QString& openPath);
+    QList<SpectrumWindow*> spectrumWindows() const;
+    SpeciesModel* model() const;
+    QString nameShown() const;
+    void edit(const QString& name);
+    void saveAs(const QString& path);
+    void open(const QString& path);
+    void verifyErrorBox(const BoxAnswerer::Box& box, const QString& text);
+    void verifyDone(const QString& operation);
+    void verifyOpenDialogStartsIn(const QString& expected);
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString otherPath;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestDocumentLifecycle::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestDocumentLifecycle::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    otherPath = folder->filePath(QStringLiteral("C2H6.json"));
+    QVERIFY(TestFiles::write(otherPath, speciesFile("Ethane", "Ethane TPES")));
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestDocumentLifecycle::cleanup()
+{
+    window.reset();
+    folder.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+void TestDocumentLifecycle::trigger(const char* action)
+{
+    auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+// Close, Clean or Open as the user starts them; Open chooses openPath in its
+// dialog and cancels any dialog after it.
+void TestDocumentLifecycle::runOperation(const QString& operation, const QString& openPath)
+{
+    if (operation == "close") {
+        trigger("actionExit");
+    } else if (operation == "clean") {
+        trigger("actionClean");
+    } else {
+        const FileDialogAnswerer answerer(openPath);
+        trigger("actionLoadSpecies");
+    }
+}
+
+QList<SpectrumWindow*> TestDocumentLifecycle::spectrumWindows() const
+{
+    // A closed sub-window goes only with the deferred deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<SpectrumWindow*> windows;
+    for (const QMdiSubWindow* subWindow : window->findChild<QMdiArea*>()->subWindowList())
+        windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
+    return windows;
+}
+
+SpeciesModel* TestDocumentLifecycle::model() const
+{
+    return window->findChild<SpeciesModel*>();
+}
+
+QString TestDocumentLifecycle::nameShown() const
+{
+    return window->findChild<CleanTextEdit*>(QStringLiteral("lineEditSpecies"))->cleanedHtml();
+}
+
+// A change of the species record, which marks the document.
+void TestDocumentLifecycle::edit(const QString& name)
+{
+    QVERIFY(model()->setData(model()->index(0, SpeciesModel::NameColumn), name));
+}
+
+void TestDocumentLifecycle::saveAs(const QString& path)
+{
+    const FileDialogAnswerer answerer(path);
+    trigger("actionSaveSpeciesAs");
+    QCOMPARE(answerer.dialogs().size(), 1);
+}
+
+void TestDocumentLifecycle::open(const QString& path)
+{
+    const FileDialogAnswerer answerer(path);
+    trigger("actionLoadSpecies");
+    QCOMPARE(answerer.dialogs().size(), 1);
+}
+
+void TestDocumentLifecycle::verifyErrorBox(const BoxAnswerer::Box& box, const QString& text)
+{
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.parent.data(), window.get());
+}
+
+// What a close, Clean or Open of the other file leaves once it went on.
+void TestDocumentLifecycle::verifyDone(const QString& operation)
+{
+    if (operation == "close") {
+        QVERIFY(!window->isVisible());
+        return;
+    }
+    QVERIFY(window->isVisible());
+    const QList<SpectrumWindow*> windows = spectrumWindows();
+    if (operation == "clean") {
+        QCOMPARE(window->windowTitle(), untitled);
+        QCOMPARE(nameShown(), QString());
+        QVERIFY(windows.isEmpty());
+    } else {
+        QCOMPARE(window->windowTitle(), titleOf("C2H6.json", false));
+        QCOMPARE(nameShown(), QStringLiteral("Ethane"));
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->toJson().value("Title").toString(),
+                 QStringLiteral("Ethane TPES"));
+    }
+}
+
+void TestDocumentLifecycle::titleFollowsTheDocument()
+{
+    QCOMPARE(window->windowTitle(), program);
+    edit("Methane");
+    QCOMPARE(window->windowTitle(), untitled + " *");
+    {
+        const BoxAnswerer answerer(BoxAnswerer::Discard);
+        trigger("actionClean");
+        QCOMPARE(answerer.prompts().size(), 1);
+    }
+    QCOMPARE(window->windowTitle(), untitled);
+
+    // Save on an untitled document asks for a name; the title shows the
+    // name, never the folder.
+    edit("Methane");
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    {
+        const FileDialogAnswerer answerer(path);
+        trigger("actionSaveSpecies");
+        QCOMPARE(answerer.dialogs().size(), 1);
+    }
+    QCOMPARE(window->windowTitle(), titleOf("CH4.json", false));
+    edit("Methane, edited");
+    QCOMPARE(window->windowTitle(), titleOf("CH4.json", true));
+    {
+        const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+        trigger("actionSaveSpecies");
+        QVERIFY(answerer.dialogs().isEmpty());
+    }
+    QCOMPARE(window->windowTitle(), titleOf("CH4.json", false));
+    QCOMPARE(savedName(path), QStringLiteral("Methane, edited"));
+
+    open(otherPath);
+    QCOMPARE(window->windowTitle(), titleOf("C2H6.json", false));
+    trigger("actionNew");
+    QCOMPARE(window->windowTitle(), titleOf("C2H6.json", true));
+    saveAs(folder->filePath(QStringLiteral("C2H6-copy.json")));
+    QCOMPARE(window->windowTitle(), titleOf("C2H6-copy.json", false));
+}
+
+void TestDocumentLifecycle::promptAnswers_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<bool>("saved");
+
+    for (const char* operation : {"close", "clean", "open"}) {
+        QTest::addRow("%s, Save", operation) << operation << int(BoxAnswerer::Save) << true << true;
+        QTest::addRow("%s, Discard", operation)
+            << operation << int(BoxAnswerer::Discard) << true << false;
+        QTest::addRow("%s, Cancel", operation)
+            << operation << int(BoxAnswerer::Cancel) << false << false;
+        QTest::addRow("%s, Escape", operation)
+            << operation << int(BoxAnswerer::Escape) << false << false;
+    }
+}
+
+void TestDocumentLifecycle::promptAnswers()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, saved);
+
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    edit("Methane");
+    saveAs(path);
+    edit("Methane, edited");
+    trigger("actionNew");
+
+    {
+        const BoxAnswerer answerer{BoxAnswerer::Answer(answer)};
+        runOperation(operation, otherPath);
+        QCOMPARE(answerer.boxes().size(), 1);
+        const BoxAnswerer::Box& prompt = answerer.boxes().first();
+        QCOMPARE(prompt.text, QStringLiteral("The species has been modified."));
+        QCOMPARE(prompt.informativeText, QStringLiteral("Do you want to save your changes?"));
+        QCOMPARE(prompt.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(prompt.defaultButton, QMessageBox::Save);
+        QCOMPARE(prompt.icon, QMessageBox::NoIcon);
+        QCOMPARE(prompt.title, QString());
+        QVERIFY(!prompt.parent);
+    }
+
+    QCOMPARE(savedName(path),
+             saved ? QStringLiteral("Methane, edited") : QStringLiteral("Methane"));
+    if (goesOn) {
+        verifyDone(operation);
+        return;
+    }
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), titleOf("CH4.json", true));
+    QCOMPARE(nameShown(), QStringLiteral("Methane, edited"));
+    QCOMPARE(spectrumWindows().size(), 1);
+}
+
+void TestDocumentLifecycle::unchangedDocumentIsNotPrompted_data()
+{
+    QTest::addColumn<QString>("operation");
+
+    QTest::addRow("close") << "close";
+    QTest::addRow("clean") << "clean";
+    QTest::addRow("open") << "open";
+}
+
+void TestDocumentLifecycle::unchangedDocumentIsNotPrompted()
+{
+    QFETCH(QString, operation);
+
+    edit("Methane");
+    trigger("actionNew");
+    saveAs(folder->filePath(QStringLiteral("CH4.json")));
+    {
+        const BoxAnswerer answerer;
+        runOperation(operation, otherPath);
+        QVERIFY(answerer.boxes().isEmpty());
+    }
+    verifyDone(operation);
+}
+
+void TestDocumentLifecycle::failedSaveInThePromptStops_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("failure");
+
+    // An Open answers its own dialog, so its Save as can only be cancelled.
+    for (const char* operation : {"close", "clean", "open"}) {
+        QTest::addRow("%s, Save as cancelled", operation) << operation << "save as cancelled";
+        QTest::addRow("%s, saved file's folder now a file", operation)
+            << operation << "folder now a file";
+    }
+    QTest::addRow("close, Save as into a file") << "close"
+                                                << "save as into a file";
+    QTest::addRow("clean, Save as into a file") << "clean"
+                                                << "save as into a file";
+}
+
+void TestDocumentLifecycle::failedSaveInThePromptStops()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, failure);
+
+    // Tests run as root, whom no permission stops: a parent that is a
+    // regular file makes the save fail.
+    const QString plain = folder->filePath(QStringLiteral("plain"));
+    QVERIFY(TestFiles::write(plain, "text"));
+    QString savedPath;
+    if (failure == "folder now a file") {
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("sub")));
+        savedPath = folder->filePath(QStringLiteral("sub/CH4.json"));
+        edit("Methane");
+        saveAs(savedPath);
+        QVERIFY(QDir(folder->filePath(QStringLiteral("sub"))).removeRecursively());
+        QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("sub")), "text"));
+    }
+    edit("Methane, edited");
+    trigger("actionNew");
+    const QString title = window->windowTitle();
+
+    {
+        const BoxAnswerer answerer(BoxAnswerer::Save);
+        std::unique_ptr<FileDialogAnswerer> saveAsAnswerer;
+        if (failure == "save as into a file")
+            saveAsAnswerer = std::make_unique<FileDialogAnswerer>(plain + "/CH4.json");
+        else if (operation != "open")
+            saveAsAnswerer = std::make_unique<FileDialogAnswerer>(FileDialogAnswerer::Cancel);
+        runOperation(operation, otherPath);
+        QCOMPARE(answerer.prompts().size(), 1);
+        if (failure == "save as cancelled") {
+            QVERIFY(answerer.others().isEmpty());
+        } else {
+            QCOMPARE(answerer.others().size(), 1);
+            verifyErrorBox(answerer.others().first(), cannotOpen);
+        }
+    }
+
+    // The changes are still there to be saved elsewhere.
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(nameShown(), QStringLiteral("Methane, edited"));
+    QCOMPARE(spectrumWindows().size(), 1);
+    QCOMPARE(TestFiles::read(plain), QByteArray("text"));
+}
+
+void TestDocumentLifecycle::fullDiskKeepsTheOldFileAndTheChanges()
+{
+    const SmallDisk disk;
+    if (!disk.problem().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk.problem())));
+
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("CH4.json"));
+    edit("Methane");
+    saveAs(path);
+    const QByteArray old = TestFiles::read(path);
+    QCOMPARE(savedName(path), QStringLiteral("Methane"));
+    // Far more than the disk holds.
+    edit(QString(70 * 1024, u'x'));
+    const QString title = window->windowTitle();
+    const QString noSpace = QStringLiteral("Cannot write %1: No space left on device").arg(path);
+
+    {
+        const BoxAnswerer answerer;
+        trigger("actionSaveSpecies");
+        QCOMPARE(answerer.boxes().size(), 1);
+        verifyErrorBox(answerer.boxes().first(), noSpace);
+    }
+    QCOMPARE(window->windowTitle(), title);
+
+    {
+        const BoxAnswerer answerer(BoxAnswerer::Save);
+        trigger("actionExit");
+        QCOMPARE(answerer.prompts().size(), 1);
+        QCOMPARE(answerer.others().size(), 1);
+        verifyErrorBox(answerer.others().first(), noSpace);
+    }
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), title);
+    // Nothing half-written is left beside the old file either.
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"CH4.json"});
+    QCOMPARE(TestFiles::read(path), old);
+}
+
+void TestDocumentLifecycle::failedSaveAsKeepsTheMarkAndTheNewPath()
+{
+    const QString plain = folder->filePath(QStringLiteral("plain"));
+    QVERIFY(TestFiles::write(plain, "text"));
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    edit("Methane");
+    saveAs(path);
+    edit("Methane, edited");
+
+    for (const char* action : {"actionSaveSpeciesAs", "actionSaveSpecies"}) {
+        // Save as adopts the chosen path before writing, so Save tries it
+        // again without a dialog.
+        const BoxAnswerer answerer;
+        const FileDialogAnswerer dialogs(plain + "/CH4.json");
+        trigger(action);
+        QCOMPARE(dialogs.dialogs().size(), action == QLatin1String("actionSaveSpeciesAs") ? 1 : 0);
+        QCOMPARE(answerer.boxes().size(), 1);
+        verifyErrorBox(answerer.boxes().first(), cannotOpen);
+        QCOMPARE(window->windowTitle(), titleOf("CH4.json", true));
+    }
+    QCOMPARE(savedName(path), QStringLiteral("Methane"));
+    QCOMPARE(window->lastfolder(), plain);
+}
+
+void TestDocumentLifecycle::saveAsDialog_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("titled");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("expected");
+
+    // "home", or a folder below the test's folder.
+    QTest::addRow("Save, untitled, no folder stored")
+        << "actionSaveSpecies" << false << false << "home";
+    QTest::addRow("Save, untitled, folder stored")
+        << "actionSaveSpecies" << false << true << "stored";
+    QTest::addRow("Save as, untitled, folder stored")
+        << "actionSaveSpeciesAs" << false << true << "stored";
+    QTest::addRow("Save as, titled, other folder stored")
+        << "actionSaveSpeciesAs" << true << true << "titled";
+}
+
+void TestDocumentLifecycle::saveAsDialog()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, titled);
+    QFETCH(bool, stored);
+    QFETCH(QString, expected);
+
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("titled")));
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("stored")));
+    edit("Methane");
+    if (titled)
+        saveAs(folder->filePath(QStringLiteral("titled/CH4.json")));
+    if (stored)
+        window->setlastfolder(folder->filePath(QStringLiteral("stored/earlier.json")));
+    edit("Methane, edited");
+    const QString title = window->windowTitle();
+
+    {
+        const BoxAnswerer answerer;
+        const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
+        trigger(action.toLatin1().constData());
+        QCOMPARE(dialogs.dialogs().size(), 1);
+        const FileDialogAnswerer::Dialog& dialog = dialogs.dialogs().first();
+        QCOMPARE(dialog.title, QStringLiteral("Save Species JSON File"));
+        QCOMPARE(dialog.acceptMode, QFileDialog::AcceptSave);
+        QCOMPARE(dialog.nameFilters, jsonFilters);
+        QCOMPARE(dialog.parent.data(), window.get());
+        QCOMPARE(dialog.folder, expected == "home" ? QDir::homePath() : folder->filePath(expected));
+        QVERIFY(answerer.boxes().isEmpty());
+    }
+    QCOMPARE(window->windowTitle(), title);
+}
+
+// Cancels the Open dialog, which asks nothing, though the document has
+// changes, and changes nothing.
+void TestDocumentLifecycle::verifyOpenDialogStartsIn(const QString& expected)
+{
+    const QString title = window->windowTitle();
+    const BoxAnswerer answerer;
+    const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
+    trigger("actionLoadSpecies");
+    QCOMPARE(dialogs.dialogs().size(), 1);
+    const FileDialogAnswerer::Dialog& dialog = dialogs.dialogs().first();
+    QCOMPARE(dialog.title, QStringLiteral("Open Species JSON File"));
+    QCOMPARE(dialog.acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.nameFilters, jsonFilters);
+    QCOMPARE(dialog.parent.data(), window.get());
+    QCOMPARE(dialog.folder, expected);
+    QVERIFY(answerer.boxes().isEmpty());
+    QCOMPARE(window->windowTitle(), title);
+}
+
+void TestDocumentLifecycle::openDialogStartsInTheLastFolder()
+{
+    edit("Methane");
+    verifyOpenDialogStartsIn(QDir::homePath());
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("sub")));
+    saveAs(folder->filePath(QStringLiteral("sub/CH4.json")));
+    edit("Methane, edited");
+    verifyOpenDialogStartsIn(folder->filePath(QStringLiteral("sub")));
+}
+
+void TestDocumentLifecycle::openFailure_data()
+{
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    // "given" is the file given.json (none when null); "chosen" is below the
+    // test's folder, which holds a folder named folder.
+    const QString notFound = QStringLiteral("File Not Found");
+    const QString invalid = QStringLiteral("Invalid Species File");
+    const QString notThere = QStringLiteral("The file %1 does not exist.");
+    const QString notSpecies = QStringLiteral("The file %1 is not a valid species file.");
+
+    QTest::addRow("no such file") << QByteArray() << "missing.json" << notFound << notThere;
+    QTest::addRow("a folder") << QByteArray() << "folder" << invalid << notSpecies;
+    QTest::addRow("a spectrum file")
+        << QByteArray(R"({"Type": "Spectrum v1", "Title": "TPES", "E": [1], "I": [2]})")
+        << "given.json" << invalid << notSpecies;
+    QTest::addRow("not JSON") << QByteArray("Name: Methane\n") << "given.json" << invalid
+                              << notSpecies;
+    QTest::addRow("empty file") << QByteArray("") << "given.json" << invalid << notSpecies;
+    QTest::addRow("species inside an array")
+        << QByteArray(R"([{"Type": "Species v1"}])") << "given.json" << invalid << notSpecies;
+    QTest::addRow("type in other case")
+        << QByteArray(R"({"Type": "species v1"})") << "given.json" << invalid << notSpecies;
+    QTest::addRow("no type") << QByteArray(R"({"Species": {"Name": "Methane"}})") << "given.json"
+                             << invalid << notSpecies;
+}
+
+void TestDocumentLifecycle::openFailure()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(QString, chosen);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    if (!given.isNull())
+        QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("given.json")), given));
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder")));
+    edit("Methane");
+    trigger("actionNew");
+    const QString path = folder->filePath(chosen);
+
+    {
+        // Discarded, yet the document stays: the checks come after the prompt.
+        const BoxAnswerer answerer(BoxAnswerer::Discard);
+        open(path);
+        QCOMPARE(answerer.prompts().size(), 1);
+        QCOMPARE(answerer.others().size(), 1);
+        const BoxAnswerer::Box& box = answerer.others().first();
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.text, text.arg(path));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.parent.data(), window.get());
+    }
+    QCOMPARE(window->windowTitle(), untitled + " *");
+    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    QCOMPARE(spectrumWindows().size(), 1);
+    QCOMPARE(window->lastfolder(), QDir::homePath());
+}
+
+void TestDocumentLifecycle::cleanEmptiesTheDocument()
+{
+    for (int column = 0; column < SpeciesModel::ImageColumn; ++column)
+        QVERIFY(model()->setData(model()->index(0, column), QStringLiteral("1<sub>2</sub>")));
+    QImage picture(32, 24, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(model()->setData(model()->index(0, SpeciesModel::ImageColumn), picture));
+    trigger("actionNew");
+    trigger("actionNew");
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    saveAs(path);
+    const QByteArray saved = TestFiles::read(path);
+    auto* label = window->findChild<QLabel*>(QStringLiteral("imageLabel"));
+    QVERIFY(!label->pixmap().isNull());
+
+    {
+        const BoxAnswerer answerer;
+        trigger("actionClean");
+        QVERIFY(answerer.boxes().isEmpty());
+    }
+    const QList<CleanTextEdit*> fields =
+        window->findChild<QDockWidget*>(QStringLiteral("speciesDock"))
+            ->findChildren<CleanTextEdit*>();
+    QCOMPARE(fields.size(), 11);
+    for (const CleanTextEdit* field : fields)
+        QVERIFY2(field->cleanedHtml().isEmpty(), qPrintable(field->objectName()));
+    QVERIFY(label->pixmap().isNull());
+    QVERIFY(model()->getImage().isNull());
+    QVERIFY(spectrumWindows().isEmpty());
+    QCOMPARE(window->windowTitle(), untitled);
+    QCOMPARE(TestFiles::read(path), saved);
+
+    // Untitled again: Save asks for a name.
+    const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
+    trigger("actionSaveSpecies");
+    QCOMPARE(dialogs.dialogs().size(), 1);
+}
+
+void TestDocumentLifecycle::waitCursorOnlyWhileLoading()
+{
+    // A fresh window is empty, so the Clean in front of the load changes
+    // nothing: every change seen is the load's own.
+    QList<int> shapes;
+    const QObject context;
+    connect(model(), &QAbstractItemModel::dataChanged, &context, [&shapes] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes.append(cursor ? int(cursor->shape()) : -1);
+    });
+    QVERIFY(!QGuiApplication::overrideCursor());
+    open(otherPath);
+    QCOMPARE(window->windowTitle(), titleOf("C2H6.json", false));
+    QVERIFY(!shapes.isEmpty());
+    QCOMPARE(shapes, QList<int>(shapes.size(), int(Qt::WaitCursor)));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestDocumentLifecycle)
+#include "tst_documentlifecycle.moc"
