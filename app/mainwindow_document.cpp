@@ -147,9 +147,6 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     const WaitCursor waitCursor;
     speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
 
-    // Sub-windows closed by a Clean just before stay listed until they are
-    // deleted; the file's own windows come after them.
-    const qsizetype firstOfFile = ui->mdiArea->subWindowList(QMdiArea::CreationOrder).size();
     // keys() is in ascending order: Dataset10 comes before Dataset2.
     const QStringList keys = document.keys();
     for (const QString& key : keys) {
@@ -157,8 +154,8 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
             createNewSpectrumWindow(document.value(key).toObject());
     }
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
-    if (subWindows.size() > firstOfFile)
-        ui->mdiArea->setActiveSubWindow(subWindows.at(firstOfFile));
+    if (!subWindows.isEmpty())
+        ui->mdiArea->setActiveSubWindow(subWindows.first());
     return true;
 }
 

@@ -1,0 +1,470 @@
+#include "app/mainwindow.h"
+
+#include "species/speciesmodel.h"
+#include "spectrum/spectrumwindow.h"
+#include "tests/support/clipboardtext.h"
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/messageboxcatcher.h"
+#include "tests/support/testfiles.h"
+#include "widgets/cleantextedit.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString python = QStringLiteral("/usr/bin/python3");
+
+// Why Python's json module, a reader nobody here wrote, refuses the file;
+// empty when it reads it.
+QString pythonRefusal(const QString& path)
+{
+    QProcess process;
+    process.start(python,
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import json,sys; json.load(open(sys.argv[1], 'rb'))"), path});
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("python3 did not finish: %1").arg(process.errorString());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString::fromUtf8(process.readAllStandardError());
+    return QString();
+}
+
+QString base64Of(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// A picture with colours and transparency, which a lossless format keeps.
+QImage structurePicture()
+{
+    QImage image(48, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 5, y * 7, 200, x < 4 ? 0 : 255));
+    }
+    return image;
+}
+
+// The "Species" object the writer gives for a record holding only these
+// values: every text key, Mass as a number, no picture.
+QJsonObject savedSpecies(const QJsonObject& values)
+{
+    QJsonObject species{{"Name", ""},  {"Aliases", ""},     {"Mass", 0},        {"Formula", ""},
+                        {"InChI", ""}, {"CAS", ""},         {"PubChem", ""},    {"AIE", ""},
+                        {"VIE", ""},   {"AIE_Comment", ""}, {"VIE_Comment", ""}};
+    for (auto it = values.begin(); it != values.end(); ++it)
+        species.insert(it.key(), it.value());
+    return species;
+}
+
+QJsonObject spectrum(const QString& title)
+{
+    return QJsonObject{{"Title", title}, {"E", QJsonArray{12.5, 12.6}}, {"I", QJsonArray{1, 2}}};
+}
+} // namespace
+
+// Species files through the window's Open and Save: what a file holds shows
+// in the form and the spectrum windows, and what is shown is written back.
+class TestSpeciesFileApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTrip_data();
+    void roundTrip();
+    void reader_data();
+    void reader();
+    void picture_data();
+    void picture();
+    void firstSpectrumOfTheFileIsActive();
+
+private:
+    void trigger(const char* action);
+    QList<SpectrumWindow*> spectrumWindows() const;
+    QMap<QString, QString> fieldsShown() const;
+    SpeciesModel* model() const;
+    QLabel* imageLabel() const;
+    void open(const QString& path);
+    QJsonObject saveAgain(const QString& path);
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestSpeciesFileApp::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestSpeciesFileApp::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    window = std::make_unique<MainWindow>();
+    // Only an active main window has an active sub-window.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestSpeciesFileApp::cleanup()
+{
+    window.reset();
+    folder.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+void TestSpeciesFileApp::trigger(const char* action)
+{
+    auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+QList<SpectrumWindow*> TestSpeciesFileApp::spectrumWindows() const
+{
+    // A closed sub-window goes only with the deferred deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<SpectrumWindow*> windows;
+    const QList<QMdiSubWindow*> subWindows =
+        window->findChild<QMdiArea*>()->subWindowList(QMdiArea::CreationOrder);
+    for (const QMdiSubWindow* subWindow : subWindows)
+        windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
+    return windows;
+}
+
+// Every field of the species form with the restricted rich text it shows.
+QMap<QString, QString> TestSpeciesFileApp::fieldsShown() const
+{
+    QMap<QString, QString> shown;
+    const QList<CleanTextEdit*> fields =
+        window->findChild<QDockWidget*>(QStringLiteral("speciesDock"))
+            ->findChildren<CleanTextEdit*>();
+    for (const CleanTextEdit* field : fields)
+        shown.insert(field->objectName(), field->cleanedHtml());
+    return shown;
+}
+
+SpeciesModel* TestSpeciesFileApp::model() const
+{
+    return window->findChild<SpeciesModel*>();
+}
+
+QLabel* TestSpeciesFileApp::imageLabel() const
+{
+    return window->findChild<QLabel*>(QStringLiteral("imageLabel"));
+}
+
+void TestSpeciesFileApp::open(const QString& path)
+{
+    const MessageBoxCatcher catcher;
+    const FileDialogAnswerer answerer(path);
+    trigger("actionLoadSpecies");
+    QCOMPARE(answerer.dialogs().size(), 1);
+    QVERIFY(catcher.boxes().isEmpty());
+    QCOMPARE(window->windowTitle(),
+             QStringLiteral("QUORVEL Entry Edit - ") + QFileInfo(path).fileName());
+}
+
+// Save of the opened file, which asks for no name; the document written.
+QJsonObject TestSpeciesFileApp::saveAgain(const QString& path)
+{
+    const MessageBoxCatcher catcher;
+    const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+    trigger("actionSaveSpecies");
+    if (!answerer.dialogs().isEmpty() || !catcher.boxes().isEmpty())
+        return QJsonObject();
+    return QJsonDocument::fromJson(TestFiles::read(path)).object();
+}
+
+void TestSpeciesFileApp::roundTrip_data()
+{
+    QTest::addColumn<bool>("withPicture");
+    QTest::addColumn<int>("spectra");
+
+    // Nine at the most: from ten on, Dataset10 sorts before Dataset2.
+    QTest::addRow("fields only") << false << 0;
+    QTest::addRow("picture and one spectrum") << true << 1;
+    QTest::addRow("picture and nine spectra") << true << 9;
+}
+
+void TestSpeciesFileApp::roundTrip()
+{
+    QFETCH(bool, withPicture);
+    QFETCH(int, spectra);
+    if (!QFileInfo::exists(python))
+        QSKIP("No /usr/bin/python3 to read the written files");
+
+    const QStringList values = {"CH<sub>4</sub><sup>+</sup>",
+                                "Methane<br>R-50 &amp; marsh gas",
+                                "16.043",
+                                "CH<sub>4</sub>",
+                                "InChI=1S/CH4/h1H4",
+                                "74-82-8",
+                                "297",
+                                "12.61",
+                                "13.6",
+                                "± 0.01 eV",
+                                "Jahn–Teller broadened"};
+    for (int column = 0; column < values.size(); ++column)
+        QVERIFY(model()->setData(model()->index(0, column), values.at(column)));
+    if (withPicture)
+        QVERIFY(model()->setData(model()->index(0, SpeciesModel::ImageColumn), structurePicture()));
+    // Spectra of every type, pasted as another program would hand them over.
+    for (int i = 0; i < spectra; ++i) {
+        QJsonObject record = spectrum(QStringLiteral("Spectrum %1").arg(i + 1));
+        record.insert("Type", "Spectrum v1");
+        record.insert("SpectType", i % 6);
+        record.insert("LineSpectrum", i % 2 == 1);
+        record.insert("E", QJsonArray{10 + i, 10.5 + i, 11.25 + i});
+        record.insert("I", QJsonArray{0.5, 999.99, i});
+        ClipboardText::set(QString::fromUtf8(QJsonDocument(record).toJson()));
+        trigger("actionPaste");
+    }
+
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    {
+        const FileDialogAnswerer answerer(path);
+        trigger("actionSaveSpeciesAs");
+    }
+    const QByteArray written = TestFiles::read(path);
+    QCOMPARE(pythonRefusal(path), QString());
+    // Numbered from 1 in the order the windows were made.
+    const QJsonObject document = QJsonDocument::fromJson(written).object();
+    QCOMPARE(written, QJsonDocument(document).toJson(QJsonDocument::Indented));
+    QCOMPARE(document.size(), 2 + spectra);
+    for (int i = 0; i < spectra; ++i)
+        QCOMPARE(document.value(QStringLiteral("Dataset%1").arg(i + 1)).toObject().value("Title"),
+                 QStringLiteral("Spectrum %1").arg(i + 1));
+
+    const QMap<QString, QString> fields = fieldsShown();
+    const QImage image = model()->getImage();
+    QList<QJsonObject> records;
+    for (const SpectrumWindow* spectrumWindow : spectrumWindows())
+        records.append(spectrumWindow->toJson());
+    QCOMPARE(records.size(), spectra);
+
+    trigger("actionClean");
+    QVERIFY(spectrumWindows().isEmpty());
+    open(path);
+
+    QCOMPARE(fieldsShown(), fields);
+    QCOMPARE(model()->getImage().isNull(), !withPicture);
+    QCOMPARE(model()->getImage().convertToFormat(QImage::Format_ARGB32),
+             image.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(!imageLabel()->pixmap().isNull(), withPicture);
+    QList<QJsonObject> reopened;
+    for (const SpectrumWindow* spectrumWindow : spectrumWindows())
+        reopened.append(spectrumWindow->toJson());
+    QCOMPARE(reopened, records);
+
+    QVERIFY(!saveAgain(path).isEmpty());
+    QCOMPARE(TestFiles::read(path), written);
+    QCOMPARE(pythonRefusal(path), QString());
+}
+
+void TestSpeciesFileApp::reader_data()
+{
+    QTest::addColumn<QJsonObject>("document");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QVariantMap>("shown");
+    QTest::addColumn<QJsonObject>("species");
+
+    // "document" is written with "Type" "Species v1"; "titles" are the
+    // spectra as opened and as saved again, Dataset1 on; "shown" are fields
+    // of the form; "species" is what the next save writes beside the defaults.
+    QTest::addRow("Dataset1, Dataset10, Dataset2 in key order")
+        << QJsonObject{{"Species", QJsonObject{{"Name", "Methane"}}},
+                       {"Dataset1", spectrum("one")},
+                       {"Dataset10", spectrum("ten")},
+                       {"Dataset2", spectrum("two")}}
+        << QStringList{"one", "ten", "two"} << QVariantMap{{"lineEditSpecies", "Methane"}}
+        << QJsonObject{{"Name", "Methane"}};
+    QTest::addRow("gaps in the numbers")
+        << QJsonObject{{"Dataset2", spectrum("two")}, {"Dataset5", spectrum("five")}}
+        << QStringList{"two", "five"} << QVariantMap() << QJsonObject();
+    QTest::addRow("only Dataset and digits")
+        << QJsonObject{{"Dataset07", spectrum("seven")},  {"dataset1", spectrum("lower case")},
+                       {"Dataset1a", spectrum("suffix")}, {"Dataset", spectrum("no number")},
+                       {"Dataset 3", spectrum("space")},  {"Comment", "not kept"}}
+        << QStringList{"seven"} << QVariantMap() << QJsonObject();
+    QTest::addRow("spectrum not an object") << QJsonObject{{"Dataset1", QJsonArray{1, 2}}}
+                                            << QStringList{""} << QVariantMap() << QJsonObject();
+    QTest::addRow("Mass as a string")
+        << QJsonObject{{"Species", QJsonObject{{"Mass", "16.04"}}}} << QStringList()
+        << QVariantMap{{"lineEditMass", "0"}} << QJsonObject{{"Mass", 0}};
+    QTest::addRow("Mass as a number")
+        << QJsonObject{{"Species", QJsonObject{{"Mass", 16.043}}}} << QStringList()
+        << QVariantMap{{"lineEditMass", "16.043"}} << QJsonObject{{"Mass", 16.043}};
+    QTest::addRow("AIE as a number")
+        << QJsonObject{{"Species", QJsonObject{{"AIE", 12.61}, {"VIE", "13.6"}}}} << QStringList()
+        << QVariantMap{{"lineEditAIE", ""}, {"lineEditVIE", "13.6"}}
+        << QJsonObject{{"VIE", "13.6"}};
+    QTest::addRow("Aliases with CR LF and LF")
+        << QJsonObject{{"Species", QJsonObject{{"Aliases", "a\r\nb\nc"}}}} << QStringList()
+        << QVariantMap{{"textEditAliases", "a<br>b<br>c"}}
+        << QJsonObject{{"Aliases", "a<br>b<br>c"}};
+    QTest::addRow("tags in Name")
+        << QJsonObject{{"Species", QJsonObject{{"Name", "<b>Benzene</b>"},
+                                               {"Formula", "C<sub>6</sub>H<sub>6</sub>"}}}}
+        << QStringList()
+        << QVariantMap{{"lineEditSpecies", "Benzene"},
+                       {"lineEditSumFormula", "C<sub>6</sub>H<sub>6</sub>"}}
+        << QJsonObject{{"Name", "Benzene"}, {"Formula", "C<sub>6</sub>H<sub>6</sub>"}};
+    QTest::addRow("unknown key in Species")
+        << QJsonObject{{"Species", QJsonObject{{"Name", "Methane"}, {"Charge", 1}}}}
+        << QStringList() << QVariantMap() << QJsonObject{{"Name", "Methane"}};
+    QTest::addRow("no Species object")
+        << QJsonObject{{"Dataset1", spectrum("kept")}} << QStringList{"kept"}
+        << QVariantMap{{"lineEditSpecies", ""}, {"lineEditMass", "0"}, {"textEditAliases", ""}}
+        << QJsonObject();
+    QTest::addRow("Species not an object")
+        << QJsonObject{{"Species", "Methane"}, {"Dataset1", spectrum("kept")}}
+        << QStringList{"kept"} << QVariantMap{{"lineEditSpecies", ""}, {"lineEditMass", "0"}}
+        << QJsonObject();
+}
+
+void TestSpeciesFileApp::reader()
+{
+    QFETCH(QJsonObject, document);
+    QFETCH(QStringList, titles);
+    QFETCH(QVariantMap, shown);
+    QFETCH(QJsonObject, species);
+
+    document.insert("Type", "Species v1");
+    const QString path = folder->filePath(QStringLiteral("given.json"));
+    QVERIFY(TestFiles::write(path, QJsonDocument(document).toJson()));
+    open(path);
+
+    QStringList opened;
+    for (const SpectrumWindow* spectrumWindow : spectrumWindows())
+        opened.append(spectrumWindow->toJson().value("Title").toString());
+    QCOMPARE(opened, titles);
+    const QMap<QString, QString> fields = fieldsShown();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        QCOMPARE(fields.value(it.key()), it.value().toString());
+    QVERIFY(imageLabel()->pixmap().isNull());
+
+    const QJsonObject saved = saveAgain(path);
+    QStringList keys = {"Species", "Type"};
+    QStringList savedTitles;
+    for (qsizetype i = 1; i <= titles.size(); ++i) {
+        keys.append(QStringLiteral("Dataset%1").arg(i));
+        savedTitles.append(saved.value(keys.last()).toObject().value("Title").toString());
+    }
+    keys.sort();
+    QCOMPARE(saved.keys(), keys);
+    QCOMPARE(savedTitles, titles);
+    QCOMPARE(saved.value("Type"), QStringLiteral("Species v1"));
+    QCOMPARE(saved.value("Species").toObject(), savedSpecies(species));
+    if (QFileInfo::exists(python))
+        QCOMPARE(pythonRefusal(path), QString());
+}
+
+void TestSpeciesFileApp::picture_data()
+{
+    QTest::addColumn<QJsonValue>("given");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("saved");
+
+    // "saved": the key absent, the empty string, or a PNG of the picture.
+    const QJsonValue missing(QJsonValue::Undefined);
+    QTest::addRow("PNG") << QJsonValue(base64Of(structurePicture(), "PNG")) << false << true
+                         << "PNG";
+    QTest::addRow("JPEG saved as PNG")
+        << QJsonValue(base64Of(structurePicture(), "JPG")) << false << true << "PNG";
+    QTest::addRow("cleared after opening")
+        << QJsonValue(base64Of(structurePicture(), "PNG")) << true << false << "empty";
+    QTest::addRow("no key") << missing << false << false << "absent";
+    QTest::addRow("empty string") << QJsonValue("") << false << false << "absent";
+    QTest::addRow("not a picture")
+        << QJsonValue(QByteArray("not a picture").toBase64().data()) << false << false << "absent";
+    QTest::addRow("not a string") << QJsonValue(12) << false << false << "absent";
+}
+
+void TestSpeciesFileApp::picture()
+{
+    QFETCH(QJsonValue, given);
+    QFETCH(bool, clear);
+    QFETCH(bool, shown);
+    QFETCH(QString, saved);
+
+    QJsonObject species{{"Name", "Methane"}};
+    if (!given.isUndefined())
+        species.insert("StructuralFormula", given);
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QVERIFY(TestFiles::write(
+        path, QJsonDocument(QJsonObject{{"Type", "Species v1"}, {"Species", species}}).toJson()));
+    open(path);
+    if (clear)
+        QVERIFY(model()->setData(model()->index(0, SpeciesModel::ImageColumn), QImage()));
+    QCOMPARE(!imageLabel()->pixmap().isNull(), shown);
+
+    const QJsonObject written = saveAgain(path).value("Species").toObject();
+    if (saved == "absent") {
+        QVERIFY(!written.contains("StructuralFormula"));
+    } else if (saved == "empty") {
+        QCOMPARE(written.value("StructuralFormula"), QStringLiteral(""));
+    } else {
+        const QByteArray bytes =
+            QByteArray::fromBase64(written.value("StructuralFormula").toString().toLatin1());
+        QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        const QImage image = QImage::fromData(bytes, "PNG");
+        QCOMPARE(image.size(), structurePicture().size());
+        // The lossless file keeps every pixel; the JPEG keeps what it had.
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+                 QImage::fromData(QByteArray::fromBase64(given.toString().toLatin1()))
+                     .convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void TestSpeciesFileApp::firstSpectrumOfTheFileIsActive()
+{
+    // The old document's windows go with the Clean in front of the load;
+    // the one made last would otherwise stay active.
+    trigger("actionNew");
+    trigger("actionNew");
+    window->updateWindowTitle(false);
+    const QString path = folder->filePath(QStringLiteral("C2H6.json"));
+    QVERIFY(TestFiles::write(path, QJsonDocument(QJsonObject{{"Type", "Species v1"},
+                                                             {"Dataset1", spectrum("first")},
+                                                             {"Dataset2", spectrum("second")},
+                                                             {"Dataset3", spectrum("third")}})
+                                       .toJson()));
+    open(path);
+
+    const QMdiSubWindow* active = window->findChild<QMdiArea*>()->activeSubWindow();
+    QVERIFY(active);
+    const auto* activeSpectrum = qobject_cast<SpectrumWindow*>(active->widget());
+    QVERIFY(activeSpectrum);
+    QCOMPARE(activeSpectrum->toJson().value("Title"), QStringLiteral("first"));
+    QCOMPARE(spectrumWindows().size(), 3);
+    QCOMPARE(spectrumWindows().first(), activeSpectrum);
+}
+
+QTEST_MAIN(TestSpeciesFileApp)
+#include "tst_speciesfile_app.moc"
