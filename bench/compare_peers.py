@@ -219,7 +219,9 @@ def main():
         print(run_memory(arguments.memory, arguments.memory_points))
     if arguments.window:
         window_medians, window_counts = window
-        for name, seconds in window_medians.items():
+        # Each case beside its floor, whatever order the interleaving ran them in.
+        for name in [name for case, floor, _ in WINDOW_COMPARISONS for name in (case, floor)]:
+            seconds = window_medians[name]
             print(f"{name:34} {seconds * 1e3:10.2f} {seconds * 1e9 / window_counts[name]:10.1f} "
                   f"{window_counts[name]:9d}")
         for case, floor, label in WINDOW_COMPARISONS:
