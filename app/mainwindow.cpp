@@ -53,6 +53,10 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Hiding the window on its way out moves the focus out of a field, whose
+    // mapper then commits it: that change must not reach this object, which is
+    // no longer a MainWindow by then.
+    speciesModel->disconnect(this);
     delete ui;
 }
 
