@@ -695,7 +695,7 @@ void TestDocumentLifecycle::openFailure()
         open(path);
         QCOMPARE(answerer.prompts().size(), 1);
         QCOMPARE(answerer.others().size(), 1);
-        const BoxAnswerer::Box& box = answerer.others().first();
+        const BoxAnswerer::Box box = answerer.others().first();
         QCOMPARE(box.title, title);
         QCOMPARE(box.text, text.arg(path));
         QCOMPARE(box.icon, QMessageBox::Warning);
