@@ -19,6 +19,22 @@ bool SpeciesFile::isSpeciesFile(const QString& path)
     return readDocument(path).value(QStringLiteral("Type")).toString() == type;
 }
 
+const QRegularExpression& SpeciesFile::datasetKey()
+{
+    static const QRegularExpression pattern(QStringLiteral("^Dataset\\d+$"));
+    return pattern;
+}
+
+QList<QJsonObject> SpeciesFile::spectrumRecords(const QJsonObject& document)
+{
+    QList<QJsonObject> records;
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        if (datasetKey().match(it.key()).hasMatch())
+            records.append(it.value().toObject());
+    }
+    return records;
+}
+
 QJsonObject SpeciesFile::compose(const QJsonObject& species, const QList<QJsonObject>& spectra)
 {
     QJsonObject document{{QStringLiteral("Type"), type}, {QStringLiteral("Species"), species}};

@@ -3,6 +3,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 // The species file, the editor's document: "Type" "Species v1", the species
@@ -19,6 +20,13 @@ public:
 
     // Whether the file is a JSON document whose "Type" is "Species v1".
     static bool isSpeciesFile(const QString& path);
+
+    // The keys of spectrum records: "Dataset" and a decimal number, nothing else.
+    static const QRegularExpression& datasetKey();
+
+    // The spectrum records of a document in the order of their keys, which
+    // is ascending by text: Dataset10 comes before Dataset2.
+    static QList<QJsonObject> spectrumRecords(const QJsonObject& document);
 
     // The document to write: the type, the species object and the spectrum
     // records numbered Dataset1, Dataset2, ... in the order given.

@@ -19,6 +19,7 @@ private slots:
     void recognisesSpeciesFiles();
     void missingFileIsNoSpeciesFile();
     void composeNumbersTheSpectra();
+    void spectrumRecordsInKeyOrder();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -91,6 +92,22 @@ void TestSpeciesFile::composeNumbersTheSpectra()
     QCOMPARE(document.value("Type").toString(), QStringLiteral("Species v1"));
     QCOMPARE(document.value("Dataset2").toObject().value("Title").toString(), QStringLiteral("b"));
     QCOMPARE(SpeciesFile::compose({}, {}).keys(), (QStringList{"Species", "Type"}));
+}
+
+void TestSpeciesFile::spectrumRecordsInKeyOrder()
+{
+    const auto titled = [](const char* title) { return QJsonObject{{"Title", title}}; };
+    const QJsonObject document{
+        {"Type", "Species v1"},         {"Species", titled("species")}, {"Dataset2", titled("2")},
+        {"Dataset10", titled("10")},    {"Dataset1", titled("1")},      {"Dataset07", titled("07")},
+        {"dataset3", titled("lower")},  {"Dataset1a", titled("1a")},    {"Dataset", titled("bare")},
+        {"Dataset5", QJsonArray{1, 2}},
+    };
+    QStringList titles;
+    for (const QJsonObject& record : SpeciesFile::spectrumRecords(document))
+        titles << record.value("Title").toString();
+    // Ascending by key text; a record that is not an object reads as empty.
+    QCOMPARE(titles, (QStringList{"07", "1", "10", "2", ""}));
 }
 
 QTEST_GUILESS_MAIN(TestSpeciesFile)
