@@ -2,7 +2,6 @@
 #define MAINWINDOW_H
 
 #include <QMainWindow>
-#include <QRegularExpression>
 #include <QTextCharFormat>
 
 class QCloseEvent;
@@ -47,8 +46,6 @@ private slots:
     void deleteCurrentSpectrum();
 
 private:
-    static const QRegularExpression reDataset;
-
     void setupMapper();
     void updateImageFromSpecies();
 
@@ -61,6 +58,7 @@ private:
     bool saveSpecies();
     bool saveSpeciesAs();
     bool promptToSaveChanges();
+    void commitFocusedField();
     bool loadJSONSpecies(const QString& fileName);
     bool saveSpeciesToFile();
     // What the file dialogs of species and spectrum files offer.

@@ -8,6 +8,8 @@
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDataWidgetMapper>
 #include <QFileDialog>
@@ -17,8 +19,6 @@
 #include <QJsonObject>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-
-const QRegularExpression MainWindow::reDataset(QStringLiteral("^Dataset\\d+$"));
 
 namespace {
 // The wait cursor for as long as it lives, so that no way out of a load
@@ -40,6 +40,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::promptToSaveChanges()
 {
+    commitFocusedField();
     if (!isModified)
         return true;
 
@@ -108,6 +109,25 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     return true;
 }
 
+// A field reaches its model when it loses the focus. Saving, closing or
+// replacing the document while the cursor is still in a field must not lose
+// what was typed there, so that field is taken up first, by whichever form's
+// mapper binds it: the species form's or a spectrum window's.
+void MainWindow::commitFocusedField()
+{
+    QWidget* const field = QApplication::focusWidget();
+    for (QWidget* owner = field; owner; owner = owner->parentWidget()) {
+        const QList<QDataWidgetMapper*> mappers =
+            owner->findChildren<QDataWidgetMapper*>(Qt::FindDirectChildrenOnly);
+        for (QDataWidgetMapper* fieldMapper : mappers) {
+            if (fieldMapper->mappedSection(field) >= 0) {
+                emit fieldMapper->itemDelegate()->commitData(field);
+                return;
+            }
+        }
+    }
+}
+
 bool MainWindow::isValidSpeciesFile(const QString& fileName)
 {
     return SpeciesFile::isSpeciesFile(fileName);
@@ -147,12 +167,8 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     const WaitCursor waitCursor;
     speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
 
-    // keys() is in ascending order: Dataset10 comes before Dataset2.
-    const QStringList keys = document.keys();
-    for (const QString& key : keys) {
-        if (reDataset.match(key).hasMatch())
-            createNewSpectrumWindow(document.value(key).toObject());
-    }
+    for (const QJsonObject& record : SpeciesFile::spectrumRecords(document))
+        createNewSpectrumWindow(record);
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     if (!subWindows.isEmpty())
         ui->mdiArea->setActiveSubWindow(subWindows.first());
@@ -161,6 +177,7 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
 
 bool MainWindow::saveSpeciesToFile()
 {
+    commitFocusedField();
     QList<QJsonObject> spectra;
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (const QMdiSubWindow* subWindow : subWindows) {

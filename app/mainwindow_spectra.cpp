@@ -70,6 +70,7 @@ bool MainWindow::loadJSONSpectrum()
 
 void MainWindow::saveSpectrumToFile()
 {
+    commitFocusedField();
     const SpectrumWindow* window = activeSpectrumWindow();
     if (!window) {
         QMessageBox::warning(this, tr("Error"), tr("No active spectrum window to save."));
@@ -88,6 +89,7 @@ void MainWindow::saveSpectrumToFile()
 
 void MainWindow::copySpectrumToClipboard()
 {
+    commitFocusedField();
     const SpectrumWindow* window = activeSpectrumWindow();
     if (!window) {
         QMessageBox::warning(this, tr("Error"), tr("No spectrum window is selected."));
