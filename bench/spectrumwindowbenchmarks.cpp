@@ -11,30 +11,25 @@
 // up like the window's with the same points, and render that chart once at
 // the size of the window's chart.
 
+#include "bench/barechart.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QFile>
-#include <QGraphicsLayout>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLineSeries>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QValueAxis>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -138,18 +133,12 @@ bool readData(const char* path, Data* data)
         return false;
     }
 
-    QPointF low = data->points.first();
-    QPointF high = low;
-    for (const QPointF& point : std::as_const(data->points)) {
-        low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
-        high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
-    }
-    data->bounds = QRectF(low, high);
+    data->bounds = pointBounds(data->points);
 
     // The edited intensity stays inside the range, so the axes keep theirs.
     data->editedLine = int(pointCount / 2);
     const QPointF edited = data->points.at(data->editedLine);
-    const double otherIntensity = std::round((low.y() + high.y()) / 2);
+    const double otherIntensity = std::round((data->bounds.top() + data->bounds.bottom()) / 2);
     data->editedTexts = {QString::number(edited.x(), 'g', QLocale::FloatingPointShortest) + u' ' +
                              QString::number(otherIntensity),
                          editor->document()->findBlockByNumber(data->editedLine).text()};
@@ -157,41 +146,6 @@ bool readData(const char* path, Data* data)
     data->editedPoints[0][data->editedLine].setY(otherIntensity);
     return true;
 }
-
-// A chart set up as the window sets up its own, shown at the size of the
-// window's chart, with the axis ranges the window gives it for the points.
-struct BareChart
-{
-    explicit BareChart(const Data& data)
-    {
-        auto* chart = new QChart();
-        chart->legend()->hide();
-        chart->layout()->setContentsMargins(0, 0, 0, 0);
-        chart->setBackgroundRoundness(0);
-        auto* axisX = new QValueAxis();
-        axisX->setTitleText(QStringLiteral("hν / eV"));
-        axisX->setLabelFormat(QStringLiteral("%.2f"));
-        axisX->setRange(data.bounds.left(), data.bounds.right());
-        auto* axisY = new QValueAxis();
-        axisY->setTitleText(QStringLiteral("Intensity / arb. unit"));
-        axisY->setLabelFormat(QStringLiteral("%.2f"));
-        axisY->setRange(data.bounds.top(), data.bounds.bottom());
-        chart->addAxis(axisX, Qt::AlignBottom);
-        chart->addAxis(axisY, Qt::AlignLeft);
-        series = new QLineSeries();
-        chart->addSeries(series);
-        series->attachAxis(axisX);
-        series->attachAxis(axisY);
-        view.setChart(chart);
-        view.setRenderHint(QPainter::Antialiasing);
-        view.setRubberBand(QChartView::RectangleRubberBand);
-        view.resize(data.chartSize);
-        view.show();
-    }
-
-    QChartView view;
-    QLineSeries* series = nullptr;
-};
 
 void setPointCount(benchmark::State& state)
 {
@@ -222,7 +176,7 @@ void registerBenchmarks(const Data& data)
             state.PauseTiming();
             auto editor = std::make_unique<QPlainTextEdit>();
             editor->resize(data.editorSize);
-            auto chart = std::make_unique<BareChart>(data);
+            auto chart = std::make_unique<BareChart>(data.bounds, data.chartSize);
             state.ResumeTiming();
             editor->setPlainText(data.text);
             chart->series->replace(data.points);
@@ -256,7 +210,7 @@ void registerBenchmarks(const Data& data)
         QPlainTextEdit editor;
         editor.resize(data.editorSize);
         editor.setPlainText(data.text);
-        BareChart chart(data);
+        BareChart chart(data.bounds, data.chartSize);
         chart.series->replace(data.points);
         std::size_t edit = 0;
         for (auto _ : state) {
