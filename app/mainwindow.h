@@ -30,6 +30,8 @@ public:
     void updateWindowTitle(bool modified);
     void setlastfolder(const QString& filePath);
     QString lastfolder();
+    bool loadSpeciesFile(const QString& fileName);
+    bool saveSpecies();
 
 public slots:
     void setModified();
@@ -53,9 +55,7 @@ private:
     // (mainwindow_document.cpp). The saves and the prompt say whether the
     // changes are on disk, so that nothing goes on to drop them otherwise.
     void loadSpeciesFromFile();
-    bool loadSpeciesFile(const QString& fileName);
     bool isValidSpeciesFile(const QString& fileName);
-    bool saveSpecies();
     bool saveSpeciesAs();
     bool promptToSaveChanges();
     void commitFocusedField();

@@ -1,0 +1,351 @@
+// Benchmarks of opening and saving a species document through the main
+// window, against the toolkit work that cannot be avoided for the same result.
+//
+//   quorvel-bench-document [Google Benchmark flags]
+//
+// The program writes its own species file: 20 spectra of 50,000 points each,
+// a small picture and the species fields, about 25 MB of indented JSON.
+// bench/compare_peers.py runs it and prints each case as a ratio to its
+// floor. The floor of opening parses the same bytes, fills one editor per
+// spectrum with the text the window shows, fills one chart set up like the
+// window's with the points of the visible spectrum and renders it once. The
+// floor of saving writes the same document as indented JSON to a file through
+// QSaveFile, as Save does.
+
+#include "app/interfacescale.h"
+#include "app/mainwindow.h"
+#include "bench/barechart.h"
+#include "species/speciesfile.h"
+#include "spectrum/spectrumchartview.h"
+#include "spectrum/spectrummodel.h"
+#include "spectrum/spectrumwindow.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int spectrumCount = 20;
+constexpr qsizetype pointsPerSpectrum = 50000;
+
+// What the floors handle: the file's bytes and document, and what the
+// opened window shows of it.
+struct Data
+{
+    QString openPath;
+    QString savePath;
+    QString floorSavePath;
+    QByteArray bytes;
+    QJsonObject document;
+    QList<QString> texts;
+    QList<QPointF> visiblePoints;
+    QRectF bounds;
+    QSize editorSize;
+    QSize chartSize;
+};
+
+// Photoelectron bands on a 1 meV grid: a few Gaussians over a weak
+// baseline with noise from a 64-bit linear congruential generator.
+QJsonObject rawSpectrum(int number)
+{
+    std::uint64_t state = 1 + std::uint64_t(number);
+    QJsonArray energies;
+    QJsonArray intensities;
+    const double start = 7.5 + 0.05 * number;
+    for (qsizetype k = 0; k < pointsPerSpectrum; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double energy = start + 0.001 * double(k);
+        double intensity = 4.0 + double(state >> 40) / double(1 << 24) * 6.0;
+        for (int band = 0; band < 4; ++band) {
+            const double centre = start + 8.0 + 9.0 * band + 0.3 * number;
+            const double width = 0.08 + 0.05 * band;
+            intensity += (900.0 - 150.0 * band) *
+                         std::exp(-(energy - centre) * (energy - centre) / (2 * width * width));
+        }
+        energies.append(energy);
+        intensities.append(intensity);
+    }
+    return {
+        {"Title", QStringLiteral("Band %1 of the cation, threshold photoelectrons").arg(number)},
+        {"Uploader", "Benchmark"},
+        {"DOI", "10.1000/bench.2024.%1"},
+        {"SpectType", number % 5},
+        {"FurtherRefs", "J. Chem. Phys. 150, 104301 (2019)"},
+        {"T", "300"},
+        {"FurtherComments", "Mass-selected, 1 meV steps, calibrated on argon."},
+        {"CreatedDate", "2024-03-01"},
+        {"FacilityDate", "2023-11"},
+        {"LineSpectrum", false},
+        {"Source", "Effusive beam"},
+        {"Resolution", "5"},
+        {"Normalization", "Photon flux"},
+        {"LevelOfTheory", "B3LYP/aug-cc-pVTZ"},
+        {"ConvolutionFWHM", "10"},
+        {"AIE", "9.243"},
+        {"E", energies},
+        {"I", intensities}};
+}
+
+QString smallPicture()
+{
+    QImage image(160, 120, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 2));
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * M_PI / 3;
+        const double b = (i + 1) * M_PI / 3;
+        painter.drawLine(QPointF(80 + 40 * std::cos(a), 60 + 40 * std::sin(a)),
+                         QPointF(80 + 40 * std::cos(b), 60 + 40 * std::sin(b)));
+    }
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+// The document as the editor writes it: each spectrum record as its model
+// gives it back, which keeps six significant digits of every number.
+bool writeSpeciesFile(const QString& path)
+{
+    QList<QJsonObject> spectra;
+    for (int number = 0; number < spectrumCount; ++number) {
+        SpectrumModel model;
+        model.loadFromJson(rawSpectrum(number));
+        spectra.append(model.toJson());
+    }
+    const QJsonObject species{{"Name", "Benzene"},
+                              {"Aliases", "Cyclohexatriene<br>Benzol"},
+                              {"Mass", 78.11},
+                              {"Formula", "C<sub>6</sub>H<sub>6</sub>"},
+                              {"InChI", "InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6H"},
+                              {"CAS", "71-43-2"},
+                              {"PubChem", "241"},
+                              {"AIE", "9.2437"},
+                              {"VIE", "9.24"},
+                              {"AIE_Comment", "Threshold photoelectron spectrum"},
+                              {"VIE_Comment", "Band maximum"},
+                              {"StructuralFormula", smallPicture()}};
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(QJsonDocument(SpeciesFile::compose(species, spectra))
+                          .toJson(QJsonDocument::Indented)) > 0;
+}
+
+void renderOnce(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    widget->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+// An open: the document in its windows, laid out and drawn once as the
+// user sees it.
+bool openAndShow(MainWindow* window, const QString& path)
+{
+    if (!window->loadSpeciesFile(path))
+        return false;
+    QCoreApplication::processEvents();
+    renderOnce(window);
+    return true;
+}
+
+// The windows of the previous document, closed by the open, are destroyed
+// outside the time, as the floor's editors and chart are.
+void destroyClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool isMarkedModified(const MainWindow& window)
+{
+    return window.windowTitle().endsWith(u'*');
+}
+
+// What the floors take from an open document: the text of every spectrum's
+// editor, the visible spectrum's points and the sizes of its editor and chart.
+bool readOpenedWindow(MainWindow* window, Data* data)
+{
+    const QList<SpectrumWindow*> spectra = window->findChildren<SpectrumWindow*>();
+    if (spectra.size() != spectrumCount) {
+        std::fprintf(stderr, "expected %d spectrum windows, got %lld\n", spectrumCount,
+                     (long long)spectra.size());
+        return false;
+    }
+    for (SpectrumWindow* spectrum : spectra) {
+        auto* editor = spectrum->findChild<QPlainTextEdit*>(QStringLiteral("textEditSpect"));
+        data->texts.append(editor->toPlainText());
+        if (spectrum->isVisible() && data->visiblePoints.isEmpty()) {
+            data->visiblePoints = spectrum->findChild<SpectrumModel*>()->getXYVectors();
+            data->editorSize = editor->size();
+            data->chartSize =
+                spectrum->findChild<SpectrumChartView*>(QStringLiteral("chartSpectrum"))->size();
+        }
+    }
+    if (data->visiblePoints.size() != pointsPerSpectrum) {
+        std::fprintf(stderr, "the visible spectrum has %lld points\n",
+                     (long long)data->visiblePoints.size());
+        return false;
+    }
+    data->bounds = pointBounds(data->visiblePoints);
+    return true;
+}
+
+void setPointCount(benchmark::State& state)
+{
+    const std::int64_t points = std::int64_t(spectrumCount) * pointsPerSpectrum;
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * points);
+    state.counters["points"] = double(points);
+}
+
+void registerBenchmarks(const Data& data, MainWindow* openWindow, MainWindow* saveWindow)
+{
+    // Open on a shown main window that holds the same document, unchanged,
+    // so that no prompt asks about saving it first.
+    benchmark::RegisterBenchmark("open_species", [&data, openWindow](benchmark::State& state) {
+        for (auto _ : state) {
+            if (!openAndShow(openWindow, data.openPath) || isMarkedModified(*openWindow)) {
+                state.SkipWithError("the open failed or left the document modified");
+                break;
+            }
+            state.PauseTiming();
+            destroyClosedWindows();
+            state.ResumeTiming();
+        }
+        setPointCount(state);
+    })->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("toolkit_floor_open", [&data](benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            std::vector<std::unique_ptr<QPlainTextEdit>> editors;
+            for (qsizetype i = 0; i < data.texts.size(); ++i) {
+                editors.push_back(std::make_unique<QPlainTextEdit>());
+                editors.back()->resize(data.editorSize);
+            }
+            auto chart = std::make_unique<BareChart>(data.bounds, data.chartSize);
+            state.ResumeTiming();
+            const QJsonDocument document = QJsonDocument::fromJson(data.bytes);
+            benchmark::DoNotOptimize(document.isObject());
+            for (qsizetype i = 0; i < data.texts.size(); ++i)
+                editors[i]->setPlainText(data.texts.at(i));
+            chart->series->replace(data.visiblePoints);
+            renderOnce(&chart->view);
+            state.PauseTiming();
+            editors.clear();
+            chart.reset();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        setPointCount(state);
+    })->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("json_parse", [&data](benchmark::State& state) {
+        for (auto _ : state) {
+            const QJsonDocument document = QJsonDocument::fromJson(data.bytes);
+            benchmark::DoNotOptimize(document.isObject());
+        }
+        setPointCount(state);
+    })->Unit(benchmark::kMillisecond);
+
+    // Save to the file the window opened, as Save does after an open.
+    benchmark::RegisterBenchmark("save_species", [saveWindow](benchmark::State& state) {
+        for (auto _ : state) {
+            if (!saveWindow->saveSpecies()) {
+                state.SkipWithError("the save failed");
+                break;
+            }
+        }
+        setPointCount(state);
+    })->Unit(benchmark::kMillisecond);
+
+    // The same document written to a file, replaced safely as Save replaces it.
+    benchmark::RegisterBenchmark("json_write", [&data](benchmark::State& state) {
+        for (auto _ : state) {
+            QSaveFile file(data.floorSavePath);
+            const QByteArray bytes = QJsonDocument(data.document).toJson(QJsonDocument::Indented);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+                !file.commit()) {
+                state.SkipWithError("the write failed");
+                break;
+            }
+        }
+        setPointCount(state);
+    })->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    // Real windows, drawn into images only, and settings of their own: the
+    // opens must not move the user's last folder.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir configFolder;
+    const QTemporaryDir folder;
+    if (!configFolder.isValid() || !folder.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder.path()));
+    InterfaceScale::prepareEnvironment();
+    QApplication application(argc, argv);
+    InterfaceScale::apply(application);
+
+    Data data;
+    data.openPath = folder.filePath(QStringLiteral("species.json"));
+    data.savePath = folder.filePath(QStringLiteral("saved.json"));
+    data.floorSavePath = folder.filePath(QStringLiteral("floor.json"));
+    // A file that is not a species file would stop the open at a box.
+    if (!writeSpeciesFile(data.openPath) || !SpeciesFile::isSpeciesFile(data.openPath) ||
+        !QFile::copy(data.openPath, data.savePath)) {
+        std::fprintf(stderr, "cannot write the species file\n");
+        return 1;
+    }
+    QFile file(data.openPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    data.bytes = file.readAll();
+    data.document = QJsonDocument::fromJson(data.bytes).object();
+
+    MainWindow openWindow;
+    openWindow.show();
+    MainWindow saveWindow;
+    saveWindow.show();
+    if (!openAndShow(&openWindow, data.openPath) || !openAndShow(&saveWindow, data.savePath) ||
+        !readOpenedWindow(&openWindow, &data)) {
+        std::fprintf(stderr, "cannot open the species file\n");
+        return 1;
+    }
+    std::fprintf(stderr, "species file of %lld bytes\n", (long long)data.bytes.size());
+
+    registerBenchmarks(data, &openWindow, &saveWindow);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
