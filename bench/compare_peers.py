@@ -150,11 +150,19 @@ WINDOW_COMPARISONS = [
 ]
 
 
-def run_window(binary, points_file, repetitions):
-    """The window cases and their floors in one run, repetitions interleaved:
-    the median seconds and the point count per case."""
-    report = benchmark_report([binary, points_file, f"--benchmark_repetitions={repetitions}",
-                               "--benchmark_enable_random_interleaving=true"])
+# (document case, its floor, the name printed for the comparison)
+DOCUMENT_COMPARISONS = [
+    ("open_species", "toolkit_floor_open", "open-species vs toolkit-floor"),
+    ("open_species", "json_parse", "open-species vs json-parse"),
+    ("save_species", "json_write", "save-species vs json-write"),
+]
+
+
+def run_repeated(command, repetitions):
+    """The cases of a program and their floors in one run, repetitions
+    interleaved: the median seconds and the point count per case."""
+    report = benchmark_report(command + [f"--benchmark_repetitions={repetitions}",
+                                         "--benchmark_enable_random_interleaving=true"])
     times = {}
     counts = {}
     for entry in report["benchmarks"]:
@@ -163,6 +171,18 @@ def run_window(binary, points_file, repetitions):
             times.setdefault(name, []).append(entry["real_time"] * TIME_UNITS[entry["time_unit"]])
             counts[name] = int(entry["points"])
     return {name: statistics.median(values) for name, values in times.items()}, counts
+
+
+def print_against_floors(medians, counts, comparisons):
+    """The figures of run_repeated and one ratio per comparison."""
+    # Each case beside its floor, whatever order the interleaving ran them in;
+    # a case compared twice is printed once.
+    for name in dict.fromkeys(name for case, floor, _ in comparisons for name in (case, floor)):
+        seconds = medians[name]
+        print(f"{name:34} {seconds * 1e3:10.2f} {seconds * 1e9 / counts[name]:10.1f} "
+              f"{counts[name]:9d}")
+    for case, floor, label in comparisons:
+        print(f"ratio {label}: {medians[case] / medians[floor]:.3f}")
 
 
 def run_memory(binary, points):
@@ -178,6 +198,7 @@ def main():
     parser.add_argument("--memory", help="path of the quorvel-bench-memory program")
     parser.add_argument("--memory-points", type=int, default=10_000_000)
     parser.add_argument("--window", help="path of the quorvel-bench-window program")
+    parser.add_argument("--document", help="path of the quorvel-bench-document program")
     parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
@@ -202,7 +223,7 @@ def main():
                 rounds.setdefault(name, []).append(timed(function))
                 counts[name] = count
         if arguments.window:
-            window = run_window(arguments.window, points_file, arguments.rounds)
+            window = run_repeated([arguments.window, points_file], arguments.rounds)
 
     print(f"{cpu_model()}, {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz, "
           f"numpy {numpy.__version__}, pandas {pandas.__version__}, "
@@ -218,14 +239,11 @@ def main():
     if arguments.memory:
         print(run_memory(arguments.memory, arguments.memory_points))
     if arguments.window:
-        window_medians, window_counts = window
-        # Each case beside its floor, whatever order the interleaving ran them in.
-        for name in [name for case, floor, _ in WINDOW_COMPARISONS for name in (case, floor)]:
-            seconds = window_medians[name]
-            print(f"{name:34} {seconds * 1e3:10.2f} {seconds * 1e9 / window_counts[name]:10.1f} "
-                  f"{window_counts[name]:9d}")
-        for case, floor, label in WINDOW_COMPARISONS:
-            print(f"ratio {label}: {window_medians[case] / window_medians[floor]:.3f}")
+        print_against_floors(*window, WINDOW_COMPARISONS)
+    if arguments.document:
+        # The program writes its own species file and needs no argument.
+        print_against_floors(*run_repeated([arguments.document], arguments.rounds),
+                             DOCUMENT_COMPARISONS)
     return 0
 
 
