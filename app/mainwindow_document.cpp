@@ -90,7 +90,9 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
                              tr("The file %1 does not exist.").arg(fileName));
         return false;
     }
-    if (!isValidSpeciesFile(fileName)) {
+    // Read once: the document whose type is checked is the one loaded.
+    const QJsonObject document = SpeciesFile::readDocument(fileName);
+    if (!SpeciesFile::isSpeciesDocument(document)) {
         QMessageBox::warning(this, tr("Invalid Species File"),
                              tr("The file %1 is not a valid species file.").arg(fileName));
         return false;
@@ -99,10 +101,7 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     // The changes were saved or discarded above; Clean must not ask again.
     isModified = false;
     cleanUp();
-    if (!loadJSONSpecies(fileName)) {
-        currentFilePath.clear();
-        return false;
-    }
+    loadSpeciesDocument(document);
     currentFilePath = fileName;
     updateWindowTitle(false);
     setlastfolder(fileName);
@@ -128,11 +127,6 @@ void MainWindow::commitFocusedField()
     }
 }
 
-bool MainWindow::isValidSpeciesFile(const QString& fileName)
-{
-    return SpeciesFile::isSpeciesFile(fileName);
-}
-
 bool MainWindow::saveSpecies()
 {
     return currentFilePath.isEmpty() ? saveSpeciesAs() : saveSpeciesToFile();
@@ -150,20 +144,8 @@ bool MainWindow::saveSpeciesAs()
     return saveSpeciesToFile();
 }
 
-bool MainWindow::loadJSONSpecies(const QString& fileName)
+void MainWindow::loadSpeciesDocument(const QJsonObject& document)
 {
-    bool opened = false;
-    const QJsonObject document = SpeciesFile::readDocument(fileName, &opened);
-    if (!opened) {
-        QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
-        return false;
-    }
-    if (document.value(QStringLiteral("Type")).toString() != SpeciesFile::type) {
-        QMessageBox::critical(this, tr("Error"),
-                              tr("Species not found in JSON file. Load aborted."));
-        return false;
-    }
-
     const WaitCursor waitCursor;
     speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
 
@@ -172,7 +154,6 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     if (!subWindows.isEmpty())
         ui->mdiArea->setActiveSubWindow(subWindows.first());
-    return true;
 }
 
 bool MainWindow::saveSpeciesToFile()

@@ -16,7 +16,12 @@ QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened)
 
 bool SpeciesFile::isSpeciesFile(const QString& path)
 {
-    return readDocument(path).value(QStringLiteral("Type")).toString() == type;
+    return isSpeciesDocument(readDocument(path));
+}
+
+bool SpeciesFile::isSpeciesDocument(const QJsonObject& document)
+{
+    return document.value(QStringLiteral("Type")).toString() == type;
 }
 
 const QRegularExpression& SpeciesFile::datasetKey()

@@ -20,6 +20,8 @@ public:
 
     // Whether the file is a JSON document whose "Type" is "Species v1".
     static bool isSpeciesFile(const QString& path);
+    // Whether a document read is one: its "Type" is "Species v1".
+    static bool isSpeciesDocument(const QJsonObject& document);
 
     // The keys of spectrum records: "Dataset" and a decimal number, nothing else.
     static const QRegularExpression& datasetKey();

@@ -71,8 +71,9 @@ void TestSpeciesFile::recognisesSpeciesFiles()
     QVERIFY(!path.isEmpty());
     QCOMPARE(SpeciesFile::isSpeciesFile(path), isSpecies);
     bool opened = false;
-    SpeciesFile::readDocument(path, &opened);
+    const QJsonObject document = SpeciesFile::readDocument(path, &opened);
     QVERIFY(opened);
+    QCOMPARE(SpeciesFile::isSpeciesDocument(document), isSpecies);
 }
 
 void TestSpeciesFile::missingFileIsNoSpeciesFile()
