@@ -65,6 +65,14 @@ void MainWindow::cleanUp()
     if (!promptToSaveChanges())
         return;
 
+    // Each tab closed brings up the next one; with the contents hidden first,
+    // only empty sub-windows come up instead of spectra being laid out and
+    // drawn on their way out.
+    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList();
+    for (const QMdiSubWindow* subWindow : subWindows) {
+        if (QWidget* content = subWindow->widget())
+            content->hide();
+    }
     ui->mdiArea->closeAllSubWindows();
     currentFilePath.clear();
     for (int column = 0; column < speciesModel->columnCount(); ++column)

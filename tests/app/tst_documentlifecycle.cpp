@@ -30,6 +30,25 @@
 #include <memory>
 
 namespace {
+// Counts the resizes of spectrum windows while it lives.
+class SpectrumResizeCounter : public QObject
+{
+public:
+    SpectrumResizeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int count() const { return resizes; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && qobject_cast<SpectrumWindow*>(watched))
+            ++resizes;
+        return false;
+    }
+
+private:
+    int resizes = 0;
+};
+
 // While it lives, answers every message box as the test's user would: the
 // save prompt as told, any other box with Ok. File dialogs are left to a
 // FileDialogAnswerer; any other dialog is rejected, so that nothing hangs.
@@ -179,6 +198,7 @@ private slots:
     void openFailure_data();
     void openFailure();
     void cleanEmptiesTheDocument();
+    void cleanLaysOutNoSpectrum();
     void waitCursorOnlyWhileLoading();
 
 private:
@@ -744,6 +764,25 @@ void TestDocumentLifecycle::cleanEmptiesTheDocument()
     const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
     trigger("actionSaveSpecies");
     QCOMPARE(dialogs.dialogs().size(), 1);
+}
+
+// Closing the first tab brings up the next one, maximized; the spectra
+// must not be laid out and drawn again on their way out.
+void TestDocumentLifecycle::cleanLaysOutNoSpectrum()
+{
+    for (int i = 0; i < 3; ++i)
+        trigger("actionNew");
+    auto* area = window->findChild<QMdiArea*>();
+    area->setActiveSubWindow(area->subWindowList(QMdiArea::CreationOrder).first());
+    QCoreApplication::processEvents();
+    {
+        const BoxAnswerer answerer(BoxAnswerer::Discard);
+        const SpectrumResizeCounter resizes;
+        trigger("actionClean");
+        QCoreApplication::processEvents();
+        QCOMPARE(resizes.count(), 0);
+    }
+    QVERIFY(spectrumWindows().isEmpty());
 }
 
 void TestDocumentLifecycle::waitCursorOnlyWhileLoading()
