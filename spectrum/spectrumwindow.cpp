@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QGraphicsLayout>
 #include <QLineSeries>
+#include <QShowEvent>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ QList<QPointF> stickPolyline(const QList<QPointF>& points)
 
 SpectrumWindow::SpectrumWindow(QWidget* parent)
     : QWidget(parent), ui(new Ui::SpectrumWindow), model(nullptr),
-      mapper(new QDataWidgetMapper(this)), isUpdating(false)
+      mapper(new QDataWidgetMapper(this)), isUpdating(false), chartStale(false)
 {
     ui->setupUi(this);
     initializeMappings();
@@ -205,8 +206,32 @@ void SpectrumWindow::setupChart()
     ui->chartSpectrum->setRubberBand(QChartView::RectangleRubberBand);
 }
 
+void SpectrumWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Drawn once the sizes the window comes up with have settled.
+    if (chartStale) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (chartStale)
+                    updateChart();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void SpectrumWindow::updateChart()
 {
+    // The chart maps all its points again on every resize, and a window
+    // coming up hidden in a shown one, as a new tab, is resized several
+    // times on its way; it is drawn once shown. With its whole top-level
+    // hidden it is drawn at once, as it may be rendered as it is.
+    if (!isVisible() && window()->isVisible()) {
+        chartStale = true;
+        return;
+    }
+    chartStale = false;
     QChart* chart = ui->chartSpectrum->chart();
     const QList<QAbstractSeries*> seriesList = chart->series();
     auto* series = seriesList.isEmpty() ? nullptr : qobject_cast<QLineSeries*>(seriesList.first());

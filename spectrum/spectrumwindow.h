@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QDataWidgetMapper;
+class QShowEvent;
 class SpectrumModel;
 
 namespace Ui {
@@ -36,6 +37,9 @@ public slots:
     void updateWindowTitle();
     void onButtonCommaToDotClicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // One binding of a form widget to a model column; the three shared
     // fields have one record per type group.
@@ -54,6 +58,8 @@ private:
     SpectrumModel* model;
     QDataWidgetMapper* mapper;
     bool isUpdating;
+    // Points not yet drawn, held back while the window was hidden.
+    bool chartStale;
     QList<WidgetMapping> mappings;
 };
 

@@ -92,6 +92,7 @@ private slots:
     void editedTextRedrawsWhenTheModelSignals();
     void redrawReplacesTheEarlierDrawing_data();
     void redrawReplacesTheEarlierDrawing();
+    void hiddenWindowDrawsOnceShown();
     void mainWindowIsToldOfChanges_data();
     void mainWindowIsToldOfChanges();
 
@@ -458,6 +459,21 @@ void TestSpectrumWindow::redrawReplacesTheEarlierDrawing_data()
                            << QPointF(-1, 100);
     QTest::addRow("no valid points")
         << "E I" << QList<QPointF>() << QPointF(1, 9) << QPointF(10, 30);
+}
+
+// A window hidden in a shown one, as a tab coming up, draws its points once
+// it is shown.
+void TestSpectrumWindow::hiddenWindowDrawsOnceShown()
+{
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    const QJsonObject record = pointsRecord({1, 5, 9}, {10, 30, 20});
+    makeWindow(&record);
+    QCOMPARE(series->count(), 0);
+    window->show();
+    QTRY_COMPARE(series->points(), (QList<QPointF>{{1, 10}, {5, 30}, {9, 20}}));
+    QCOMPARE(QPointF(axisX->min(), axisX->max()), QPointF(1, 9));
+    QCOMPARE(QPointF(axisY->min(), axisY->max()), QPointF(10, 30));
 }
 
 // A drawing of other points replaces every point and both ranges of the
