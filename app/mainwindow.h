@@ -55,12 +55,14 @@ private:
     // (mainwindow_document.cpp). The saves and the prompt say whether the
     // changes are on disk, so that nothing goes on to drop them otherwise.
     void loadSpeciesFromFile();
+    bool isValidSpeciesFile(const QString& fileName);
     bool saveSpeciesAs();
     bool promptToSaveChanges();
     void commitFocusedField();
-    // The species and spectrum windows of a document already checked to be
-    // a species file.
-    void loadSpeciesDocument(const QJsonObject& document);
+    bool loadJSONSpecies(const QString& fileName);
+    // What loadJSONSpecies does once the file is read, for Open, which reads
+    // it once for its own check and the load.
+    bool loadSpeciesDocument(const QJsonObject& document);
     bool saveSpeciesToFile();
     // What the file dialogs of species and spectrum files offer.
     static QString jsonFilter();

@@ -109,7 +109,10 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     // The changes were saved or discarded above; Clean must not ask again.
     isModified = false;
     cleanUp();
-    loadSpeciesDocument(document);
+    if (!loadSpeciesDocument(document)) {
+        currentFilePath.clear();
+        return false;
+    }
     currentFilePath = fileName;
     updateWindowTitle(false);
     setlastfolder(fileName);
@@ -135,6 +138,11 @@ void MainWindow::commitFocusedField()
     }
 }
 
+bool MainWindow::isValidSpeciesFile(const QString& fileName)
+{
+    return SpeciesFile::isSpeciesFile(fileName);
+}
+
 bool MainWindow::saveSpecies()
 {
     return currentFilePath.isEmpty() ? saveSpeciesAs() : saveSpeciesToFile();
@@ -152,8 +160,25 @@ bool MainWindow::saveSpeciesAs()
     return saveSpeciesToFile();
 }
 
-void MainWindow::loadSpeciesDocument(const QJsonObject& document)
+bool MainWindow::loadJSONSpecies(const QString& fileName)
 {
+    bool opened = false;
+    const QJsonObject document = SpeciesFile::readDocument(fileName, &opened);
+    if (!opened) {
+        QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
+        return false;
+    }
+    return loadSpeciesDocument(document);
+}
+
+bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
+{
+    if (!SpeciesFile::isSpeciesDocument(document)) {
+        QMessageBox::critical(this, tr("Error"),
+                              tr("Species not found in JSON file. Load aborted."));
+        return false;
+    }
+
     const WaitCursor waitCursor;
     speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
 
@@ -162,6 +187,7 @@ void MainWindow::loadSpeciesDocument(const QJsonObject& document)
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     if (!subWindows.isEmpty())
         ui->mdiArea->setActiveSubWindow(subWindows.first());
+    return true;
 }
 
 bool MainWindow::saveSpeciesToFile()
