@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "tests/app/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
@@ -202,9 +203,12 @@ private slots:
     void waitCursorOnlyWhileLoading();
 
 private:
-    void trigger(const char* action);
+    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
     void runOperation(const QString& operation, const QString& openPath);
-    QList<SpectrumWindow*> spectrumWindows() const;
+    QList<SpectrumWindow*> spectrumWindows() const
+    {
+        return MainWindowDriver::spectrumWindows(window.get());
+    }
     SpeciesModel* model() const;
     QString nameShown() const;
     void edit(const QString& name);
@@ -243,13 +247,6 @@ void TestDocumentLifecycle::cleanup()
     QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
 }
 
-void TestDocumentLifecycle::trigger(const char* action)
-{
-    auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
-    QVERIFY2(found, action);
-    found->trigger();
-}
-
 // Close, Clean or Open as the user starts them; Open chooses openPath in its
 // dialog and cancels any dialog after it.
 void TestDocumentLifecycle::runOperation(const QString& operation, const QString& openPath)
@@ -262,16 +259,6 @@ void TestDocumentLifecycle::runOperation(const QString& operation, const QString
         const FileDialogAnswerer answerer(openPath);
         trigger("actionLoadSpecies");
     }
-}
-
-QList<SpectrumWindow*> TestDocumentLifecycle::spectrumWindows() const
-{
-    // A closed sub-window goes only with the deferred deletes.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<SpectrumWindow*> windows;
-    for (const QMdiSubWindow* subWindow : window->findChild<QMdiArea*>()->subWindowList())
-        windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
-    return windows;
 }
 
 SpeciesModel* TestDocumentLifecycle::model() const

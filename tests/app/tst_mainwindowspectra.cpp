@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "tests/app/mainwindowdriver.h"
 
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
@@ -56,8 +57,11 @@ private slots:
     void chartTakesTheFreeHeightOfATab();
 
 private:
-    void trigger(const char* action);
-    QList<SpectrumWindow*> spectrumWindows() const;
+    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
+    QList<SpectrumWindow*> spectrumWindows() const
+    {
+        return MainWindowDriver::spectrumWindows(window.get());
+    }
     SpectrumWindow* newFilledWindow(int type, const QString& pointText);
     QString unmarkedTitle();
     void verifyBox(const MessageBoxCatcher& catcher, QMessageBox::Icon icon, const QString& text);
@@ -117,23 +121,6 @@ void TestMainWindowSpectra::cleanup()
     window.reset();
     folder.reset();
     QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
-}
-
-void TestMainWindowSpectra::trigger(const char* action)
-{
-    auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
-    QVERIFY2(found, action);
-    found->trigger();
-}
-
-QList<SpectrumWindow*> TestMainWindowSpectra::spectrumWindows() const
-{
-    // A closed sub-window goes only with the deferred deletes.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<SpectrumWindow*> windows;
-    for (const QMdiSubWindow* subWindow : window->findChild<QMdiArea*>()->subWindowList())
-        windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
-    return windows;
 }
 
 // A new window through the action, filled as a user would: every kind of

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "tests/app/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
@@ -102,8 +103,11 @@ private slots:
     void firstSpectrumOfTheFileIsActive();
 
 private:
-    void trigger(const char* action);
-    QList<SpectrumWindow*> spectrumWindows() const;
+    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
+    QList<SpectrumWindow*> spectrumWindows() const
+    {
+        return MainWindowDriver::spectrumWindows(window.get());
+    }
     QMap<QString, QString> fieldsShown() const;
     SpeciesModel* model() const;
     QLabel* imageLabel() const;
@@ -135,25 +139,6 @@ void TestSpeciesFileApp::cleanup()
     window.reset();
     folder.reset();
     QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
-}
-
-void TestSpeciesFileApp::trigger(const char* action)
-{
-    auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
-    QVERIFY2(found, action);
-    found->trigger();
-}
-
-QList<SpectrumWindow*> TestSpeciesFileApp::spectrumWindows() const
-{
-    // A closed sub-window goes only with the deferred deletes.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<SpectrumWindow*> windows;
-    const QList<QMdiSubWindow*> subWindows =
-        window->findChild<QMdiArea*>()->subWindowList(QMdiArea::CreationOrder);
-    for (const QMdiSubWindow* subWindow : subWindows)
-        windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
-    return windows;
 }
 
 // Every field of the species form with the restricted rich text it shows.
