@@ -5,6 +5,7 @@
 #include "spectrum/spectrummath.h"
 #include "widgets/cleanhtmlcontent.h"
 
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QLocale>
@@ -90,9 +91,13 @@ SpectrumModel::SpectrumModel(QObject* parent, QPlainTextEdit* textEdit)
     connect(refreshTimer, &QTimer::timeout, this, &SpectrumModel::emitSpectrumDataChanged);
     if (textEdit) {
         connect(textEdit, &QPlainTextEdit::textChanged, this, [this] {
-            if (!writingText)
-                refreshTimer->start();
+            if (writingText)
+                return;
+            // Text put into the editor from elsewhere replaces any held back.
+            editorTextHeld = false;
+            refreshTimer->start();
         });
+        textEdit->viewport()->installEventFilter(this);
     }
 }
 
@@ -107,14 +112,51 @@ void SpectrumModel::setTextEditText()
 {
     if (!textEdit)
         return;
+    editorTextHeld = false;
     writingText = true;
     textEdit->setPlainText(linesText);
     writingText = false;
 }
 
+// Filling an editor costs microseconds per line, and every later change of
+// its width lays all lines out again, which tabs coming up one after another
+// cause. A spectrum loaded into an editor out of sight in a shown window, as
+// the tabs behind the one in front, reaches it when it is first painted;
+// until then the lines here are the text.
+void SpectrumModel::fillEditorWhenSeen()
+{
+    if (textEdit && textEdit->window()->isVisible() &&
+        (!textEdit->isVisible() || textEdit->visibleRegion().isEmpty()))
+        editorTextHeld = true;
+    else
+        setTextEditText();
+}
+
+void SpectrumModel::showHeldText()
+{
+    if (!editorTextHeld)
+        return;
+    fillingHeldText = true;
+    setTextEditText();
+    fillingHeldText = false;
+}
+
+bool SpectrumModel::isFillingHeldText() const
+{
+    return fillingHeldText;
+}
+
+bool SpectrumModel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && textEdit && watched == textEdit->viewport())
+        showHeldText();
+    return MyStandardItemModel::eventFilter(watched, event);
+}
+
 void SpectrumModel::emitSpectrumDataChanged()
 {
-    if (!writingText && textEdit) {
+    // Held-back text is not in the editor, whose empty text must not replace it.
+    if (!writingText && textEdit && !editorTextHeld) {
         takeUpEditorText();
     }
     emit spectrumDataChanged();
@@ -231,7 +273,7 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
         }
     }
     replaceLines(std::move(text), lineCount);
-    setTextEditText();
+    fillEditorWhenSeen();
 }
 
 void SpectrumModel::normalizeSpectrum()

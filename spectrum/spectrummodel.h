@@ -56,6 +56,11 @@ public:
 
     QList<QPointF> getXYVectors() const;
     void setTextEditText();
+    // Puts text held back from an editor out of sight into it now, for
+    // operations that read the editor.
+    void showHeldText();
+    // True while held-back text reaches the editor: no edit of the spectrum.
+    bool isFillingHeldText() const;
 
     void loadFromJson(const QJsonObject& record);
     QJsonObject toJson() const;
@@ -68,7 +73,11 @@ public slots:
     void makePointsSparser();
     void emitSpectrumDataChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fillEditorWhenSeen();
     void takeUpEditorText();
     void replaceLines(QString text, qsizetype expectedLines);
     bool takeUpPendingEdit();
@@ -77,6 +86,9 @@ private:
     QTimer* refreshTimer;
     QPlainTextEdit* textEdit;
     bool writingText = false;
+    // The lines are not yet in the editor, which has not been seen.
+    bool editorTextHeld = false;
+    bool fillingHeldText = false;
     QStringList lines;
     // The characters that lines views instead of holding copies: exactly
     // lines joined by single line feeds. Replaced only together with lines.

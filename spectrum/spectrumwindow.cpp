@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QGraphicsLayout>
 #include <QLineSeries>
-#include <QShowEvent>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -47,7 +46,11 @@ SpectrumWindow::SpectrumWindow(QWidget* parent)
     if (parent && parent->inherits("MainWindow")) {
         const auto markModified = [parent] { QMetaObject::invokeMethod(parent, "setModified"); };
         connect(model, &QAbstractItemModel::dataChanged, this, markModified);
-        connect(ui->textEditSpect, &QPlainTextEdit::textChanged, this, markModified);
+        // A loaded spectrum reaching its editor when first seen is no edit.
+        connect(ui->textEditSpect, &QPlainTextEdit::textChanged, this, [this, markModified] {
+            if (!model->isFillingHeldText())
+                markModified();
+        });
     }
     connect(ui->lineEditTitle, &QTextEdit::textChanged, this, &SpectrumWindow::updateWindowTitle);
     connect(ui->comboBoxType, &QComboBox::currentIndexChanged, this,
@@ -172,6 +175,7 @@ void SpectrumWindow::updateWindowTitle()
 
 void SpectrumWindow::onButtonCommaToDotClicked()
 {
+    model->showHeldText();
     ui->textEditSpect->setPlainText(ui->textEditSpect->toPlainText().replace(u',', u'.'));
 }
 
@@ -206,28 +210,23 @@ void SpectrumWindow::setupChart()
     ui->chartSpectrum->setRubberBand(QChartView::RectangleRubberBand);
 }
 
-void SpectrumWindow::showEvent(QShowEvent* event)
+void SpectrumWindow::paintEvent(QPaintEvent* event)
 {
-    QWidget::showEvent(event);
-    // Drawn once the sizes the window comes up with have settled.
-    if (chartStale) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (chartStale)
-                    updateChart();
-            },
-            Qt::QueuedConnection);
-    }
+    // The window paints before its children, so a chart that waited for its
+    // window to come into view is filled before it is drawn itself.
+    if (chartStale)
+        updateChart();
+    QWidget::paintEvent(event);
 }
 
 void SpectrumWindow::updateChart()
 {
-    // The chart maps all its points again on every resize, and a window
-    // coming up hidden in a shown one, as a new tab, is resized several
-    // times on its way; it is drawn once shown. With its whole top-level
-    // hidden it is drawn at once, as it may be rendered as it is.
-    if (!isVisible() && window()->isVisible()) {
+    // The chart maps and outlines all its points again on every resize, and
+    // a tab is resized each time another tab comes up. A window out of sight,
+    // hidden or behind the tab in front, is drawn when it is first painted.
+    // With its whole top-level hidden it is drawn at once, as it may be
+    // rendered as it is.
+    if (window()->isVisible() && (!isVisible() || visibleRegion().isEmpty())) {
         chartStale = true;
         return;
     }

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QDataWidgetMapper;
-class QShowEvent;
+class QPaintEvent;
 class SpectrumModel;
 
 namespace Ui {
@@ -38,7 +38,7 @@ public slots:
     void onButtonCommaToDotClicked();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // One binding of a form widget to a model column; the three shared
@@ -60,6 +60,7 @@ private:
     bool isUpdating;
     // Points not yet drawn, held back while the window was hidden.
     bool chartStale;
+    QObject* spy;
     QList<WidgetMapping> mappings;
 };
 

@@ -92,7 +92,8 @@ private slots:
     void editedTextRedrawsWhenTheModelSignals();
     void redrawReplacesTheEarlierDrawing_data();
     void redrawReplacesTheEarlierDrawing();
-    void hiddenWindowDrawsOnceShown();
+    void windowOutOfSightWaitsUntilSeen_data();
+    void windowOutOfSightWaitsUntilSeen();
     void mainWindowIsToldOfChanges_data();
     void mainWindowIsToldOfChanges();
 
@@ -461,19 +462,60 @@ void TestSpectrumWindow::redrawReplacesTheEarlierDrawing_data()
         << "E I" << QList<QPointF>() << QPointF(1, 9) << QPointF(10, 30);
 }
 
-// A window hidden in a shown one, as a tab coming up, draws its points once
-// it is shown.
-void TestSpectrumWindow::hiddenWindowDrawsOnceShown()
+void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen_data()
 {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QList<QPointF>>("shownPoints");
+    const QString loaded = "1; 10\n5; 30\n9; 20";
+    const QList<QPointF> loadedPoints{{1, 10}, {5, 30}, {9, 20}};
+    QTest::addRow("shown") << "" << loaded << loadedPoints;
+    // The empty editor is not the spectrum's text.
+    QTest::addRow("the model signals") << "signal" << loaded << loadedPoints;
+    QTest::addRow("comma to dot") << "comma" << loaded << loadedPoints;
+    // Text put into the editor replaces what was held back.
+    QTest::addRow("text set in the editor") << "set"
+                                            << "2 4" << QList<QPointF>{{2, 4}};
+}
+
+// A window built in a shown one but out of sight, as a tab behind the one in
+// front, fills its editor and chart when it is first seen; nothing done
+// before that loses the loaded points, and being seen is no edit.
+void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, shownText);
+    QFETCH(QList<QPointF>, shownPoints);
+
+    delete window;
+    window = nullptr;
+    parent = std::make_unique<MainWindow>();
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
     const QJsonObject record = pointsRecord({1, 5, 9}, {10, 30, 20});
     makeWindow(&record);
     QCOMPARE(series->count(), 0);
+    QCOMPARE(pointEditor->toPlainText(), QString());
+
+    if (action == "signal") {
+        model->emitSpectrumDataChanged();
+    } else if (action == "comma") {
+        window->onButtonCommaToDotClicked();
+        QCOMPARE(pointEditor->toPlainText(), shownText);
+    } else if (action == "set") {
+        pointEditor->setPlainText(shownText);
+        model->emitSpectrumDataChanged();
+    }
+    auto* counter = static_cast<ModifiedCounter*>(parent.get());
+    const int callsBefore = counter->modifiedCalls;
+
     window->show();
-    QTRY_COMPARE(series->points(), (QList<QPointF>{{1, 10}, {5, 30}, {9, 20}}));
-    QCOMPARE(QPointF(axisX->min(), axisX->max()), QPointF(1, 9));
-    QCOMPARE(QPointF(axisY->min(), axisY->max()), QPointF(10, 30));
+    QTRY_COMPARE(series->points(), shownPoints);
+    QCOMPARE(pointEditor->toPlainText(), shownText);
+    QCOMPARE(model->getXYVectors(), shownPoints);
+    QCOMPARE(QPointF(axisX->min(), axisX->max()),
+             QPointF(shownPoints.first().x(), shownPoints.last().x()));
+    QCOMPARE(counter->modifiedCalls, callsBefore);
 }
 
 // A drawing of other points replaces every point and both ranges of the
