@@ -154,6 +154,7 @@ WINDOW_COMPARISONS = [
 DOCUMENT_COMPARISONS = [
     ("open_species", "toolkit_floor_open", "open-species vs toolkit-floor"),
     ("open_species", "json_parse", "open-species vs json-parse"),
+    ("open_species_every_tab", "toolkit_floor_open", "open-species-every-tab vs toolkit-floor"),
     ("save_species", "json_write", "save-species vs json-write"),
 ]
 

@@ -8,7 +8,8 @@
 // bench/compare_peers.py runs it and prints each case as a ratio to its
 // floor. The floor of opening parses the same bytes, fills one editor per
 // spectrum with the text the window shows, fills one chart set up like the
-// window's with the points of the visible spectrum and renders it once. The
+// window's with the points of the visible spectrum and renders it once. An
+// open fills only the tab in front; a second case also looks at every tab. The
 // floor of saving writes the same document as indented JSON to a file through
 // QSaveFile, as Save does.
 
@@ -27,6 +28,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -159,6 +162,19 @@ void renderOnce(QWidget* widget)
     benchmark::DoNotOptimize(image.constBits());
 }
 
+// Every tab brought to the front in turn and drawn, as a user looking
+// through all spectra of a document does; the first tab ends in front.
+void showEveryTab(MainWindow* window)
+{
+    auto* area = window->findChild<QMdiArea*>();
+    const QList<QMdiSubWindow*> subWindows = area->subWindowList(QMdiArea::CreationOrder);
+    for (qsizetype i = subWindows.size() - 1; i >= 0; --i) {
+        area->setActiveSubWindow(subWindows.at(i));
+        QCoreApplication::processEvents();
+        renderOnce(window);
+    }
+}
+
 // An open: the document in its windows, laid out and drawn once as the
 // user sees it.
 bool openAndShow(MainWindow* window, const QString& path)
@@ -186,6 +202,8 @@ bool isMarkedModified(const MainWindow& window)
 // editor, the visible spectrum's points and the sizes of its editor and chart.
 bool readOpenedWindow(MainWindow* window, Data* data)
 {
+    // Each editor holds its text once its tab has been in front.
+    showEveryTab(window);
     const QList<SpectrumWindow*> spectra = window->findChildren<SpectrumWindow*>();
     if (spectra.size() != spectrumCount) {
         std::fprintf(stderr, "expected %d spectrum windows, got %lld\n", spectrumCount,
@@ -221,19 +239,30 @@ void setPointCount(benchmark::State& state)
 void registerBenchmarks(const Data& data, MainWindow* openWindow, MainWindow* saveWindow)
 {
     // Open on a shown main window that holds the same document, unchanged,
-    // so that no prompt asks about saving it first.
-    benchmark::RegisterBenchmark("open_species", [&data, openWindow](benchmark::State& state) {
-        for (auto _ : state) {
-            if (!openAndShow(openWindow, data.openPath) || isMarkedModified(*openWindow)) {
-                state.SkipWithError("the open failed or left the document modified");
-                break;
+    // so that no prompt asks about saving it first. The second case then
+    // brings every tab to the front and draws it once: the editors and
+    // charts of the tabs behind are filled when first seen.
+    for (const bool everyTab : {false, true}) {
+        const char* const name = everyTab ? "open_species_every_tab" : "open_species";
+        benchmark::RegisterBenchmark(name, [&data, openWindow, everyTab](benchmark::State& state) {
+            for (auto _ : state) {
+                if (!openAndShow(openWindow, data.openPath)) {
+                    state.SkipWithError("the open failed");
+                    break;
+                }
+                if (everyTab)
+                    showEveryTab(openWindow);
+                if (isMarkedModified(*openWindow)) {
+                    state.SkipWithError("the open left the document modified");
+                    break;
+                }
+                state.PauseTiming();
+                destroyClosedWindows();
+                state.ResumeTiming();
             }
-            state.PauseTiming();
-            destroyClosedWindows();
-            state.ResumeTiming();
-        }
-        setPointCount(state);
-    })->Unit(benchmark::kMillisecond);
+            setPointCount(state);
+        })->Unit(benchmark::kMillisecond);
+    }
 
     benchmark::RegisterBenchmark("toolkit_floor_open", [&data](benchmark::State& state) {
         for (auto _ : state) {
