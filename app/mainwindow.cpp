@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPixmap>
 #include <QSettings>
 
@@ -19,16 +20,26 @@ const char* const applicationName = "QUORVEL";
 const char* const lastFolderKey = "lastOpenFolder";
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), networkManager(new QNetworkAccessManager(this)),
+MainWindow::MainWindow(QWidget* parent) : MainWindow(new QNetworkAccessManager, parent) {}
+
+MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), networkManager(network),
       speciesModel(new SpeciesModel(this)), mapper(new QDataWidgetMapper(this)),
       currentFilePath(QString()), isModified(false)
 {
+    networkManager->setParent(this);
     ui->setupUi(this);
 
     // The MDI area fills the centre directly; the designer's container goes.
     setCentralWidget(ui->mdiArea);
 
+    // The finished reply reaches its slot through the meta-object system.
+    qRegisterMetaType<QNetworkReply*>();
+    connect(ui->buttonDownload, &QPushButton::clicked, this, &MainWindow::onButtonDownloadClicked);
+    connect(networkManager, &QNetworkAccessManager::finished, this, &MainWindow::onImageDownloaded);
+    ui->imageLabel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->imageLabel, &QWidget::customContextMenuRequested, this,
+            &MainWindow::showImageContextMenu);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionLoadSpecies, &QAction::triggered, this, &MainWindow::loadSpeciesFromFile);
     connect(ui->actionSaveSpecies, &QAction::triggered, this, &MainWindow::saveSpecies);

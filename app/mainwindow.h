@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTextCharFormat>
 
 class QCloseEvent;
@@ -9,6 +10,7 @@ class QDataWidgetMapper;
 class QJsonDocument;
 class QJsonObject;
 class QNetworkAccessManager;
+class QNetworkReply;
 class SpeciesModel;
 class SpectrumWindow;
 
@@ -25,6 +27,9 @@ class MainWindow : public QMainWindow
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    // The window on the network access it is given, which it then owns, so
+    // that tests can answer the picture requests without the network.
+    explicit MainWindow(QNetworkAccessManager* network, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void updateWindowTitle(bool modified);
@@ -40,6 +45,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
+    void onButtonDownloadClicked();
+    void onImageDownloaded(QNetworkReply* reply);
     void applySubscript();
     void applySuperscript();
     void applyTextFormatting(QTextCharFormat::VerticalAlignment alignment);
@@ -50,6 +57,16 @@ private slots:
 private:
     void setupMapper();
     void updateImageFromSpecies();
+
+    // The structure picture: downloaded by CAS number, pasted or cleared
+    // (mainwindow_image.cpp).
+    static bool isValidCASNumber(const QString& cas);
+    void showImageContextMenu(const QPoint& position);
+    void pasteImageFromClipboard();
+    void clearImage();
+    // Forgets the download still running, if any, for a document about to
+    // be replaced: its reply then changes nothing and shows nothing.
+    void abandonImageDownload();
 
     // The document: open, save, save as and the save prompt
     // (mainwindow_document.cpp). The saves and the prompt say whether the
@@ -83,6 +100,8 @@ private:
 
     Ui::MainWindow* ui;
     QNetworkAccessManager* networkManager;
+    // The one download whose picture is awaited; null when none is.
+    QPointer<QNetworkReply> imageReply;
     SpeciesModel* speciesModel;
     QDataWidgetMapper* mapper;
     QString currentFilePath;

@@ -65,6 +65,7 @@ void MainWindow::cleanUp()
     if (!promptToSaveChanges())
         return;
 
+    abandonImageDownload();
     // Each tab closed brings up the next one; with the contents hidden first,
     // only empty sub-windows come up instead of spectra being laid out and
     // drawn on their way out.

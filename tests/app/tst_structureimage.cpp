@@ -1,0 +1,653 @@
+#include "app/mainwindow.h"
+#include "tests/app/mainwindowdriver.h"
+
+#include "species/speciesmodel.h"
+#include "tests/support/clipboardtext.h"
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/fixturenetworkaccessmanager.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/menuanswerer.h"
+#include "tests/support/messageboxcatcher.h"
+#include "tests/support/testfiles.h"
+#include "widgets/cleantextedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(FixtureReply::Answer)
+
+namespace {
+const QString pictureHost = QStringLiteral("webbook.nist.gov");
+const QString untitledTitle = QStringLiteral("QUORVEL Entry Edit - (untitled)");
+
+QUrl structureUrl(const QString& digits)
+{
+    return QUrl(
+        QStringLiteral("https://%1/cgi/cbook.cgi?Struct=C%2&Type=Color").arg(pictureHost, digits));
+}
+
+QByteArray fixture(const char* name)
+{
+    return TestFiles::read(QStringLiteral(":/fixtures/") + QLatin1String(name));
+}
+
+// The pixels of a picture, whichever format it is held in.
+QImage pixels(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+} // namespace
+
+// The structure picture: the download through the Struct button, its late and
+// failed replies, and the picture's context menu.
+class TestStructureImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowOwnsItsNetworkAccess();
+    void requestAddress();
+    void acceptedInput_data();
+    void acceptedInput();
+    void rejectedInput_data();
+    void rejectedInput();
+    void pictureIsStoredAndShown_data();
+    void pictureIsStoredAndShown();
+    void failedDownloadChangesNothing_data();
+    void failedDownloadChangesNothing();
+    void untrustedCertificateIsNeverAccepted();
+    void newRequestSupersedesTheRunningOne();
+    void lateReplyChangesNothing_data();
+    void lateReplyChangesNothing();
+    void cancelledCleanKeepsTheDownload();
+    void replySlotIsRegistered();
+    void downloadedPictureRoundTripsThroughAFile();
+
+    void menuOffersClearAndPaste_data();
+    void menuOffersClearAndPaste();
+    void clearImageThroughTheMenu();
+    void clearingAnEmptyPictureMarksNothing();
+    void pasteImageThroughTheMenu();
+    void pasteWithoutAnImage();
+
+private:
+    CleanTextEdit* casField() const;
+    QLabel* imageLabel() const;
+    QImage storedPicture() const;
+    // A CAS number in the record, as a loaded file brings it, not modified.
+    void setCasNumber(const QString& html);
+    void storePicture(const QImage& picture);
+    void clickStruct();
+    void requestContextMenu(const QPoint& point);
+    bool isMarkedModified() const;
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+    FixtureNetworkAccessManager* network = nullptr;
+    SpeciesModel* model = nullptr;
+    QImage caffeine;
+    QImage water;
+};
+
+void TestStructureImage::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestStructureImage::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    caffeine = QImage::fromData(fixture("caffeine.png"));
+    water = QImage::fromData(fixture("water.gif"));
+    QCOMPARE(caffeine.size(), QSize(120, 80));
+    QCOMPARE(water.size(), QSize(90, 60));
+
+    network = new FixtureNetworkAccessManager;
+    network->setAnswer(structureUrl("58082"), FixtureReply::Answer::body(fixture("caffeine.png")));
+    network->setAnswer(structureUrl("7732185"), FixtureReply::Answer::body(fixture("water.gif")));
+    window = std::make_unique<MainWindow>(network);
+    model = window->findChild<SpeciesModel*>();
+    QVERIFY(model);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestStructureImage::cleanup()
+{
+    window.reset();
+    network = nullptr;
+    model = nullptr;
+    folder.reset();
+    QGuiApplication::clipboard()->clear();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+CleanTextEdit* TestStructureImage::casField() const
+{
+    return window->findChild<CleanTextEdit*>(QStringLiteral("lineEditCAS"));
+}
+
+QLabel* TestStructureImage::imageLabel() const
+{
+    return window->findChild<QLabel*>(QStringLiteral("imageLabel"));
+}
+
+QImage TestStructureImage::storedPicture() const
+{
+    return model->getImage();
+}
+
+void TestStructureImage::setCasNumber(const QString& html)
+{
+    model->setData(model->index(0, SpeciesModel::CASColumn), html, Qt::EditRole);
+    window->updateWindowTitle(false);
+}
+
+void TestStructureImage::storePicture(const QImage& picture)
+{
+    model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant::fromValue(picture),
+                   Qt::EditRole);
+    window->updateWindowTitle(false);
+}
+
+void TestStructureImage::clickStruct()
+{
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("buttonDownload")),
+                      Qt::LeftButton);
+}
+
+void TestStructureImage::requestContextMenu(const QPoint& point)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, imageLabel()->mapToGlobal(point));
+    QApplication::sendEvent(imageLabel(), &event);
+}
+
+bool TestStructureImage::isMarkedModified() const
+{
+    return window->windowTitle().endsWith(QLatin1String(" *"));
+}
+
+void TestStructureImage::windowOwnsItsNetworkAccess()
+{
+    QCOMPARE(network->parent(), window.get());
+    const MainWindow plain;
+    QCOMPARE(
+        plain.findChildren<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly).size(),
+        1);
+}
+
+void TestStructureImage::requestAddress()
+{
+    network->setHolding(true);
+    setCasNumber("58-08-2");
+    clickStruct();
+
+    QCOMPARE(network->replies().size(), 1);
+    const FixtureReply* reply = network->replies().first();
+    QCOMPARE(reply->operation(), QNetworkAccessManager::GetOperation);
+    const QUrl url = reply->request().url();
+    QCOMPARE(url.scheme(), "https");
+    QCOMPARE(url.host(), pictureHost);
+    QCOMPARE(url.port(), -1);
+    QCOMPARE(url.path() + '?' + url.query(), "/cgi/cbook.cgi?Struct=C58082&Type=Color");
+    QVERIFY(reply->request().rawHeaderList().isEmpty());
+    QVERIFY(reply->request().sslConfiguration().peerVerifyMode() != QSslSocket::VerifyNone);
+}
+
+void TestStructureImage::acceptedInput_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("digits");
+
+    QTest::newRow("typed") << "7732-18-5"
+                           << ""
+                           << "7732185";
+    QTest::newRow("typed with surrounding spaces") << "   58-08-2  "
+                                                   << ""
+                                                   << "58082";
+    QTest::newRow("leading zero") << "058-08-2"
+                                  << ""
+                                  << "058082";
+    QTest::newRow("subscripted check digit") << ""
+                                             << "58-08-<sub>2</sub>"
+                                             << "58082";
+    QTest::newRow("superscripted first group") << ""
+                                               << "<sup>7732</sup>-18-5"
+                                               << "7732185";
+}
+
+void TestStructureImage::acceptedInput()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, html);
+    QFETCH(QString, digits);
+    const MessageBoxCatcher catcher;
+    network->setHolding(true);
+
+    if (html.isEmpty()) {
+        casField()->setFocus();
+        QTRY_VERIFY(casField()->hasFocus());
+        QTest::keyClicks(casField(), typed);
+    } else {
+        setCasNumber(html);
+    }
+    clickStruct();
+
+    QCOMPARE(network->requestedUrls(), QList<QUrl>{structureUrl(digits)});
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+void TestStructureImage::rejectedInput_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("wrong check digit") << "58-08-3";
+    QTest::newRow("inner space") << "58 -08-2";
+    QTest::newRow("line break inside") << "58-08<br>-2";
+    QTest::newRow("name before it") << "CAS 58-08-2";
+    QTest::newRow("no dashes") << "58082";
+    QTest::newRow("empty") << "";
+}
+
+void TestStructureImage::rejectedInput()
+{
+    QFETCH(QString, html);
+    storePicture(water);
+    setCasNumber(html);
+    const MessageBoxCatcher catcher;
+
+    clickStruct();
+
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+    const MessageBoxCatcher::Box& box = catcher.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, "Invalid Input");
+    QCOMPARE(box.text, "Please enter a valid CAS number (e.g., 58-08-2).");
+    QCOMPARE(box.buttons, QMessageBox::Ok);
+    QCOMPARE(box.parent.data(), window.get());
+    QVERIFY(network->requestedUrls().isEmpty());
+    QCOMPARE(pixels(storedPicture()), pixels(water));
+    QVERIFY(!isMarkedModified());
+}
+
+void TestStructureImage::pictureIsStoredAndShown_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("fixtureName");
+
+    QTest::newRow("PNG") << "58-08-2"
+                         << "caffeine.png";
+    QTest::newRow("GIF") << "7732-18-5"
+                         << "water.gif";
+}
+
+void TestStructureImage::pictureIsStoredAndShown()
+{
+    QFETCH(QString, cas);
+    QFETCH(QString, fixtureName);
+    const QImage expected = QImage::fromData(fixture(qPrintable(fixtureName)));
+    const MessageBoxCatcher catcher;
+    setCasNumber(cas);
+
+    clickStruct();
+    const QPointer<FixtureReply> reply = network->replies().value(0);
+    QVERIFY(reply);
+    QTRY_VERIFY(!reply);
+
+    // Stored at the size it came in; only the label shows it scaled.
+    QCOMPARE(storedPicture().size(), expected.size());
+    QCOMPARE(pixels(storedPicture()), pixels(expected));
+    QVERIFY(!imageLabel()->pixmap().isNull());
+    QVERIFY(isMarkedModified());
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+void TestStructureImage::failedDownloadChangesNothing_data()
+{
+    QTest::addColumn<FixtureReply::Answer>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QString failed = QStringLiteral("Failed to download the image.");
+    const QString undecodable = QStringLiteral("Failed to load the image data.");
+    QTest::newRow("HTTP 404 with a page")
+        << FixtureReply::Answer::httpError(404, fixture("notfound.html")) << "Download Failed"
+        << failed;
+    QTest::newRow("HTTP 404 with a picture")
+        << FixtureReply::Answer::httpError(404, fixture("caffeine.png")) << "Download Failed"
+        << failed;
+    QTest::newRow("HTTP 500") << FixtureReply::Answer::httpError(500, QByteArray())
+                              << "Download Failed" << failed;
+    QTest::newRow("host not found")
+        << FixtureReply::Answer::networkFailure() << "Download Failed" << failed;
+    QTest::newRow("untrusted certificate")
+        << FixtureReply::Answer::untrustedCertificate(fixture("caffeine.png")) << "Download Failed"
+        << failed;
+    QTest::newRow("HTML page instead of a picture")
+        << FixtureReply::Answer::body(fixture("notfound.html")) << "Image Error" << undecodable;
+    QTest::newRow("empty body") << FixtureReply::Answer::body(QByteArray()) << "Image Error"
+                                << undecodable;
+}
+
+void TestStructureImage::failedDownloadChangesNothing()
+{
+    QFETCH(FixtureReply::Answer, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    network->setAnswer(structureUrl("58082"), answer);
+    storePicture(water);
+    setCasNumber("58-08-2");
+    const MessageBoxCatcher catcher;
+
+    clickStruct();
+    const QPointer<FixtureReply> reply = network->replies().value(0);
+    QVERIFY(reply);
+    QTRY_VERIFY(!reply);
+
+    QCOMPARE(catcher.boxes().size(), 1);
+    const MessageBoxCatcher::Box& box = catcher.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::Ok);
+    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(pixels(storedPicture()), pixels(water));
+    QVERIFY(!isMarkedModified());
+}
+
+void TestStructureImage::untrustedCertificateIsNeverAccepted()
+{
+    network->setHolding(true);
+    network->setAnswer(structureUrl("58082"),
+                       FixtureReply::Answer::untrustedCertificate(fixture("caffeine.png")));
+    setCasNumber("58-08-2");
+    const MessageBoxCatcher catcher;
+    QSignalSpy sslErrors(network, &QNetworkAccessManager::sslErrors);
+
+    clickStruct();
+    const QPointer<FixtureReply> reply = network->replies().value(0);
+    QVERIFY(reply);
+    reply->respond();
+
+    QCOMPARE(sslErrors.count(), 1);
+    QVERIFY(!reply->sslErrorsIgnored());
+    QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+    QCOMPARE(catcher.boxes().first().title, "Download Failed");
+    QVERIFY(storedPicture().isNull());
+}
+
+void TestStructureImage::newRequestSupersedesTheRunningOne()
+{
+    network->setHolding(true);
+    const MessageBoxCatcher catcher;
+    setCasNumber("58-08-2");
+    clickStruct();
+    setCasNumber("7732-18-5");
+    clickStruct();
+
+    QCOMPARE(network->replies().size(), 2);
+    const QPointer<FixtureReply> older = network->replies().at(0);
+    const QPointer<FixtureReply> newer = network->replies().at(1);
+    QVERIFY(older && older->wasAborted());
+    QVERIFY(newer && !newer->wasAborted());
+    // The cancelled request's error is no failure of the user's.
+    QTRY_VERIFY(!older);
+    QVERIFY(catcher.boxes().isEmpty());
+    QVERIFY(storedPicture().isNull());
+
+    newer->respond();
+    QTRY_VERIFY(!newer);
+    QCOMPARE(pixels(storedPicture()), pixels(water));
+    QVERIFY(isMarkedModified());
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+void TestStructureImage::lateReplyChangesNothing_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<FixtureReply::Answer>("lateAnswer");
+
+    const auto picture = FixtureReply::Answer::body(fixture("caffeine.png"));
+    const auto notFound = FixtureReply::Answer::httpError(404, fixture("notfound.html"));
+    const auto page = FixtureReply::Answer::body(fixture("notfound.html"));
+    QTest::newRow("superseded, its picture last") << "new request" << picture;
+    QTest::newRow("superseded, its failure last") << "new request" << notFound;
+    QTest::newRow("after Clean, a picture") << "Clean" << picture;
+    QTest::newRow("after Clean, a failure") << "Clean" << FixtureReply::Answer::networkFailure();
+    QTest::newRow("after Open, a picture") << "Open" << picture;
+    QTest::newRow("after Open, a page") << "Open" << page;
+}
+
+void TestStructureImage::lateReplyChangesNothing()
+{
+    QFETCH(QString, then);
+    QFETCH(FixtureReply::Answer, lateAnswer);
+    // Replies that still arrive after they were given up: the window must
+    // not count on a cancel stopping them.
+    network->setHolding(true);
+    network->setRepliesIgnoreAbort(true);
+    network->setAnswer(structureUrl("58082"), lateAnswer);
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QVERIFY(TestFiles::write(path, R"({"Type": "Species v1",
+        "Species": {"Name": "Methane", "CAS": "74-82-8"}})"));
+    const MessageBoxCatcher catcher;
+    setCasNumber("58-08-2");
+    clickStruct();
+    const QPointer<FixtureReply> late = network->replies().value(0);
+    QVERIFY(late);
+
+    QString title;
+    if (then == "new request") {
+        setCasNumber("7732-18-5");
+        clickStruct();
+        const QPointer<FixtureReply> newer = network->replies().value(1);
+        QVERIFY(newer);
+        newer->respond();
+        QTRY_VERIFY(!newer);
+        QCOMPARE(pixels(storedPicture()), pixels(water));
+        window->updateWindowTitle(false);
+        title = untitledTitle;
+    } else if (then == "Clean") {
+        MainWindowDriver::trigger(window.get(), "actionClean");
+        title = untitledTitle;
+    } else {
+        const FileDialogAnswerer answerer(path);
+        MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+        QCOMPARE(casField()->toPlainText(), "74-82-8");
+        title = QStringLiteral("QUORVEL Entry Edit - CH4.json");
+    }
+    QVERIFY(late->wasAborted());
+    const QImage before = storedPicture();
+
+    late->respond();
+    QTRY_VERIFY(!late);
+    QCOMPARE(pixels(storedPicture()), pixels(before));
+    QCOMPARE(window->windowTitle(), title);
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+void TestStructureImage::cancelledCleanKeepsTheDownload()
+{
+    network->setHolding(true);
+    setCasNumber("58-08-2");
+    clickStruct();
+    window->setModified();
+    const QPointer<FixtureReply> reply = network->replies().value(0);
+    QVERIFY(reply);
+    {
+        // Its Ok-less save prompt is dismissed, which cancels the Clean.
+        const MessageBoxCatcher catcher;
+        MainWindowDriver::trigger(window.get(), "actionClean");
+        QCOMPARE(catcher.boxes().size(), 1);
+        QCOMPARE(catcher.boxes().first().text, "The species has been modified.");
+    }
+    QVERIFY(!reply->wasAborted());
+
+    reply->respond();
+    QTRY_VERIFY(!reply);
+    QCOMPARE(pixels(storedPicture()), pixels(caffeine));
+}
+
+void TestStructureImage::replySlotIsRegistered()
+{
+    QVERIFY(QMetaType::fromName("QNetworkReply*").isValid());
+    const QMetaObject* meta = window->metaObject();
+    const int slot = meta->indexOfSlot("onImageDownloaded(QNetworkReply*)");
+    QVERIFY(slot >= 0);
+    QCOMPARE(meta->method(slot).access(), QMetaMethod::Private);
+    const int click = meta->indexOfSlot("onButtonDownloadClicked()");
+    QVERIFY(click >= 0);
+    QCOMPARE(meta->method(click).access(), QMetaMethod::Private);
+
+    // A finished reply of a request the window never made is no answer of
+    // its own: handed to the slot by a queued call, it changes nothing.
+    const MessageBoxCatcher catcher;
+    auto* strayReply = new FixtureReply(
+        QNetworkAccessManager::GetOperation, QNetworkRequest(structureUrl("58082")),
+        FixtureReply::Answer::body(fixture("caffeine.png")), nullptr);
+    const QPointer<FixtureReply> stray = strayReply;
+    stray->respond();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "onImageDownloaded", Qt::QueuedConnection,
+                                      Q_ARG(QNetworkReply*, strayReply)));
+    QTRY_VERIFY(!stray);
+    QVERIFY(storedPicture().isNull());
+    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit");
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+void TestStructureImage::downloadedPictureRoundTripsThroughAFile()
+{
+    const QString path = folder->filePath(QStringLiteral("H2O.json"));
+    setCasNumber("7732-18-5");
+    clickStruct();
+    QTRY_VERIFY(!storedPicture().isNull());
+    {
+        const FileDialogAnswerer answerer(path);
+        MainWindowDriver::trigger(window.get(), "actionSaveSpecies");
+    }
+    QVERIFY(!isMarkedModified());
+    MainWindowDriver::trigger(window.get(), "actionClean");
+    QVERIFY(storedPicture().isNull());
+
+    const FileDialogAnswerer answerer(path);
+    MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+    QCOMPARE(pixels(storedPicture()), pixels(water));
+    QVERIFY(!imageLabel()->pixmap().isNull());
+    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - H2O.json");
+}
+
+void TestStructureImage::menuOffersClearAndPaste_data()
+{
+    QTest::addColumn<bool>("withPicture");
+
+    QTest::newRow("without a picture") << false;
+    QTest::newRow("with a picture") << true;
+}
+
+void TestStructureImage::menuOffersClearAndPaste()
+{
+    QFETCH(bool, withPicture);
+    if (withPicture)
+        storePicture(water);
+    const QString titleBefore = window->windowTitle();
+    QCOMPARE(imageLabel()->contextMenuPolicy(), Qt::CustomContextMenu);
+    const QPoint point(20, 30);
+    const MenuAnswerer answerer(MenuAnswerer::Dismiss);
+
+    requestContextMenu(point);
+
+    QCOMPARE(answerer.menus().size(), 1);
+    const MenuAnswerer::Menu& menu = answerer.menus().first();
+    QCOMPARE(menu.title, "Image Menu");
+    QCOMPARE(menu.entries, QStringList({"Clear Image", "Paste Image from Clipboard"}));
+    QCOMPARE(menu.parent.data(), window.get());
+    QCOMPARE(menu.position, imageLabel()->mapToGlobal(point));
+    QCOMPARE(storedPicture().isNull(), !withPicture);
+    QCOMPARE(window->windowTitle(), titleBefore);
+    // The menu is gone with its run.
+    QCOMPARE(window->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
+}
+
+void TestStructureImage::clearImageThroughTheMenu()
+{
+    storePicture(water);
+    QVERIFY(!imageLabel()->pixmap().isNull());
+    const MenuAnswerer answerer(QStringLiteral("Clear Image"));
+
+    requestContextMenu(QPoint(10, 10));
+
+    QCOMPARE(answerer.menus().size(), 1);
+    QVERIFY(storedPicture().isNull());
+    QVERIFY(imageLabel()->pixmap().isNull());
+    QVERIFY(isMarkedModified());
+}
+
+void TestStructureImage::clearingAnEmptyPictureMarksNothing()
+{
+    const MenuAnswerer answerer(QStringLiteral("Clear Image"));
+
+    requestContextMenu(QPoint(10, 10));
+
+    QCOMPARE(answerer.menus().size(), 1);
+    QVERIFY(storedPicture().isNull());
+    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit");
+}
+
+void TestStructureImage::pasteImageThroughTheMenu()
+{
+    storePicture(caffeine);
+    QGuiApplication::clipboard()->setImage(water);
+    const MessageBoxCatcher catcher;
+    const MenuAnswerer answerer(QStringLiteral("Paste Image from Clipboard"));
+
+    requestContextMenu(QPoint(10, 10));
+
+    QCOMPARE(answerer.menus().size(), 1);
+    QCOMPARE(pixels(storedPicture()), pixels(water));
+    QVERIFY(!imageLabel()->pixmap().isNull());
+    QVERIFY(isMarkedModified());
+    QVERIFY(catcher.boxes().isEmpty());
+}
+
+void TestStructureImage::pasteWithoutAnImage()
+{
+    storePicture(caffeine);
+    ClipboardText::set(QStringLiteral("58-08-2"));
+    const MessageBoxCatcher catcher;
+    const MenuAnswerer answerer(QStringLiteral("Paste Image from Clipboard"));
+
+    requestContextMenu(QPoint(10, 10));
+
+    QTRY_COMPARE(catcher.boxes().size(), 1);
+    const MessageBoxCatcher::Box& box = catcher.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, "No Image");
+    QCOMPARE(box.text, "The clipboard does not contain an image.");
+    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(pixels(storedPicture()), pixels(caffeine));
+    QVERIFY(!isMarkedModified());
+}
+
+QTEST_MAIN(TestStructureImage)
+#include "tst_structureimage.moc"

@@ -1,0 +1,151 @@
+#include "tests/support/fixturereply.h"
+
+#include <QSslError>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// The error the toolkit reports for an HTTP error status.
+QNetworkReply::NetworkError errorOfStatus(int status)
+{
+    switch (status) {
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        return status >= 500 ? QNetworkReply::UnknownServerError
+                             : QNetworkReply::UnknownContentError;
+    }
+}
+} // namespace
+
+FixtureReply::Answer FixtureReply::Answer::body(const QByteArray& bytes)
+{
+    Answer answer;
+    answer.httpStatus = 200;
+    answer.bytes = bytes;
+    return answer;
+}
+
+FixtureReply::Answer FixtureReply::Answer::httpError(int status, const QByteArray& page)
+{
+    Answer answer;
+    answer.httpStatus = status;
+    answer.bytes = page;
+    answer.error = errorOfStatus(status);
+    return answer;
+}
+
+FixtureReply::Answer FixtureReply::Answer::networkFailure()
+{
+    Answer answer;
+    answer.error = QNetworkReply::HostNotFoundError;
+    return answer;
+}
+
+FixtureReply::Answer FixtureReply::Answer::untrustedCertificate(const QByteArray& bytes)
+{
+    Answer answer = body(bytes);
+    answer.certificateTrusted = false;
+    return answer;
+}
+
+FixtureReply::FixtureReply(QNetworkAccessManager::Operation operation,
+                           const QNetworkRequest& request, const Answer& answer, QObject* parent)
+    : QNetworkReply(parent), planned(answer)
+{
+    setOperation(operation);
+    setRequest(request);
+    setUrl(request.url());
+    open(QIODevice::ReadOnly);
+}
+
+void FixtureReply::respond()
+{
+    if (isFinished())
+        return;
+    if (!planned.certificateTrusted) {
+        emit sslErrors({QSslError(QSslError::SelfSignedCertificate)});
+        if (!ignoredSslErrors) {
+            finishWithError(QNetworkReply::SslHandshakeFailedError,
+                            QStringLiteral("SSL handshake failed"));
+            return;
+        }
+    }
+    if (planned.error != QNetworkReply::NoError && planned.httpStatus == 0) {
+        finishWithError(planned.error, QStringLiteral("Host not found"));
+        return;
+    }
+    finishWithBody();
+}
+
+void FixtureReply::finishWithBody()
+{
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, planned.httpStatus);
+    content = planned.bytes;
+    setHeader(QNetworkRequest::ContentLengthHeader, content.size());
+    emit metaDataChanged();
+    if (!content.isEmpty())
+        emit readyRead();
+    if (planned.error != QNetworkReply::NoError) {
+        setError(planned.error,
+                 QStringLiteral("Server replied with status %1").arg(planned.httpStatus));
+        emit errorOccurred(planned.error);
+    }
+    setFinished(true);
+    emit finished();
+}
+
+void FixtureReply::finishWithError(QNetworkReply::NetworkError code, const QString& text)
+{
+    setError(code, text);
+    emit errorOccurred(code);
+    setFinished(true);
+    emit finished();
+}
+
+void FixtureReply::abort()
+{
+    aborted = true;
+    if (isFinished() || ignoresAbort)
+        return;
+    finishWithError(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+}
+
+void FixtureReply::ignoreSslErrors()
+{
+    ignoredSslErrors = true;
+}
+
+void FixtureReply::ignoreSslErrorsImplementation(const QList<QSslError>&)
+{
+    ignoredSslErrors = true;
+}
+
+bool FixtureReply::isSequential() const
+{
+    return true;
+}
+
+qint64 FixtureReply::bytesAvailable() const
+{
+    return content.size() - offset + QNetworkReply::bytesAvailable();
+}
+
+qint64 FixtureReply::readData(char* data, qint64 maxSize)
+{
+    if (offset >= content.size())
+        return isFinished() ? -1 : 0;
+    const qint64 count = std::min(maxSize, content.size() - offset);
+    std::memcpy(data, content.constData() + offset, static_cast<size_t>(count));
+    offset += count;
+    return count;
+}
