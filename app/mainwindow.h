@@ -46,6 +46,9 @@ private slots:
     void createNewSpectrumWindow();
     void cleanUp();
     void deleteCurrentSpectrum();
+    void selectSpeciesFolder();
+    void loadPreviousSpeciesFile();
+    void loadNextSpeciesFile();
 
 private:
     void setupMapper();
@@ -80,6 +83,9 @@ private:
     void createNewSpectrumWindow(const QJsonObject& json);
     void addSpectrumWindowToMdiArea(SpectrumWindow* window);
     SpectrumWindow* activeSpectrumWindow() const;
+
+    // Stepping through a folder's species files (mainwindow_folder.cpp).
+    bool navigateSpeciesFiles(const QString& path, int step);
 
     Ui::MainWindow* ui;
     QNetworkAccessManager* networkManager;
