@@ -1,12 +1,10 @@
 #include "app/mainwindow.h"
 #include "tests/app/mainwindowdriver.h"
 
-#include "species/speciesmodel.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
-#include "widgets/cleantextedit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,14 +18,6 @@
 #include <memory>
 
 namespace {
-const QString untitled = QStringLiteral("QUORVEL Entry Edit - (untitled)");
-
-QString titleOf(const QString& fileName, bool marked = false)
-{
-    return QStringLiteral("QUORVEL Entry Edit - ") + fileName +
-           (marked ? QStringLiteral(" *") : QString());
-}
-
 // A species file whose Name is its own file name, so that what opened shows.
 QByteArray speciesFile(const QString& name)
 {
@@ -81,8 +71,8 @@ private:
     // anything else for "x:", all in the test's folder.
     void createFiles(const QStringList& specs);
     void open(const QString& name);
-    QString nameShown() const;
-    void edit(const QString& name);
+    QString nameShown() const { return MainWindowDriver::nameShown(window.get()); }
+    void edit(const QString& name) { MainWindowDriver::editName(window.get(), name); }
     void verifyBox(const MessageBoxCatcher::Box& box, QMessageBox::Icon icon, const QString& title,
                    const QString& text);
 
@@ -127,18 +117,7 @@ void TestFolderNavigation::createFiles(const QStringList& specs)
 void TestFolderNavigation::open(const QString& name)
 {
     QVERIFY(window->loadSpeciesFile(folder->filePath(name)));
-    QCOMPARE(window->windowTitle(), titleOf(QFileInfo(name).fileName()));
-}
-
-QString TestFolderNavigation::nameShown() const
-{
-    return window->findChild<CleanTextEdit*>(QStringLiteral("lineEditSpecies"))->cleanedHtml();
-}
-
-void TestFolderNavigation::edit(const QString& name)
-{
-    auto* model = window->findChild<SpeciesModel*>();
-    QVERIFY(model->setData(model->index(0, SpeciesModel::NameColumn), name));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QFileInfo(name).fileName()));
 }
 
 void TestFolderNavigation::verifyBox(const MessageBoxCatcher::Box& box, QMessageBox::Icon icon,
@@ -178,7 +157,7 @@ void TestFolderNavigation::stepsWrapAndSkip()
     const MessageBoxCatcher boxes;
     trigger(action.constData());
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), titleOf(opened));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(opened));
     QCOMPARE(nameShown(), opened);
     QCOMPARE(QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
                  .value(QStringLiteral("lastOpenFolder"))
@@ -205,7 +184,7 @@ void TestFolderNavigation::onlySpeciesFileOfItsFolder()
     verifyBox(boxes.boxes().first(), QMessageBox::Information,
               QStringLiteral("No Other Species Files"),
               QStringLiteral("No other species JSON files found in the directory."));
-    QCOMPARE(window->windowTitle(), titleOf("b.json"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("b.json"));
     QCOMPARE(nameShown(), QStringLiteral("b.json"));
 }
 
@@ -242,7 +221,7 @@ void TestFolderNavigation::stepsInNumericCaseInsensitiveOrder()
     const MessageBoxCatcher boxes;
     trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), titleOf(next));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(next));
 }
 
 void TestFolderNavigation::untitledDocumentAsksForAFolder_data()
@@ -271,7 +250,7 @@ void TestFolderNavigation::untitledDocumentAsksForAFolder()
     QVERIFY(dialog.options.testFlag(QFileDialog::ShowDirsOnly));
     QCOMPARE(dialog.parent.data(), window.get());
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), titleOf("b.json"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("b.json"));
 }
 
 void TestFolderNavigation::selectFolderStartsAtTheCurrentFile()
@@ -297,7 +276,7 @@ void TestFolderNavigation::cancelledFolderDialogChangesNothing()
     trigger("actionNextFile");
     QCOMPARE(answerer.dialogs().size(), 1);
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), untitled + " *");
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString(), true));
     QCOMPARE(nameShown(), QStringLiteral("Methane"));
 }
 
@@ -311,7 +290,7 @@ void TestFolderNavigation::currentFileNotEndingInJson()
     QCOMPARE(boxes.boxes().size(), 1);
     verifyBox(boxes.boxes().first(), QMessageBox::Warning, QStringLiteral("Error"),
               QStringLiteral("Current file is not in the directory."));
-    QCOMPARE(window->windowTitle(), titleOf("entry.txt"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("entry.txt"));
 }
 
 void TestFolderNavigation::selectFolderOpensTheFirstSpeciesFile()
@@ -324,7 +303,7 @@ void TestFolderNavigation::selectFolderOpensTheFirstSpeciesFile()
     trigger("actionSelectFolder");
     QCOMPARE(answerer.dialogs().size(), 1);
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), titleOf("c.json"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("c.json"));
     QCOMPARE(nameShown(), QStringLiteral("c.json"));
 }
 
@@ -353,7 +332,7 @@ void TestFolderNavigation::folderWithoutSpeciesFiles()
     trigger("actionSelectFolder");
     QCOMPARE(boxes.boxes().size(), 1);
     verifyBox(boxes.boxes().first(), QMessageBox::Information, title, text);
-    QCOMPARE(window->windowTitle(), untitled + " *");
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString(), true));
     QCOMPARE(nameShown(), QStringLiteral("Methane"));
     // Choosing a folder stores nothing; only a file opened would.
     QVERIFY(!QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
@@ -371,7 +350,7 @@ void TestFolderNavigation::promptOnlyOnceAFileIsFound()
     trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes().first().title, QStringLiteral("No Other Species Files"));
-    QCOMPARE(window->windowTitle(), titleOf("a.json", true));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json", true));
 }
 
 void TestFolderNavigation::cancelledPromptTriesNoOtherFile()
@@ -384,7 +363,7 @@ void TestFolderNavigation::cancelledPromptTriesNoOtherFile()
     trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 1);
     QVERIFY(boxes.boxes().first().buttons.testFlag(QMessageBox::Discard));
-    QCOMPARE(window->windowTitle(), titleOf("a.json", true));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json", true));
     QCOMPARE(nameShown(), QStringLiteral("Methane"));
 }
 
@@ -398,7 +377,7 @@ void TestFolderNavigation::discardedPromptOpensTheFile()
     trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 1);
     QVERIFY(boxes.boxes().first().buttons.testFlag(QMessageBox::Discard));
-    QCOMPARE(window->windowTitle(), titleOf("c.json"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("c.json"));
     QCOMPARE(nameShown(), QStringLiteral("c.json"));
 }
 
