@@ -6,6 +6,8 @@
 
 class QCloseEvent;
 class QDataWidgetMapper;
+class QDragEnterEvent;
+class QDropEvent;
 class QJsonDocument;
 class QJsonObject;
 class QNetworkAccessManager;
@@ -38,6 +40,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void applySubscript();

@@ -1,13 +1,32 @@
 // The main window's way through a folder of species files: Select Folder,
-// Previous and Next.
+// Previous and Next, and a species file dropped on the window.
 
 #include "app/mainwindow.h"
 
 #include "species/speciesfolder.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+// The local path of the drag's first URL when it ends in ".json", in any
+// letter case; empty otherwise. Further URLs do not count.
+QString droppedSpeciesPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty())
+        return QString();
+    const QString path = urls.first().toLocalFile();
+    return path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? path : QString();
+}
+} // namespace
 
 void MainWindow::selectSpeciesFolder()
 {
@@ -65,4 +84,27 @@ bool MainWindow::navigateSpeciesFiles(const QString& path, int step)
         break;
     }
     return false;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedSpeciesPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedSpeciesPath(event->mimeData());
+    if (path.isEmpty() || !promptToSaveChanges())
+        return;
+    // The file is only read: a source offering to move it must keep it.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+
+    // The old document goes here, without a second prompt.
+    isModified = false;
+    cleanUp();
+    currentFilePath = loadJSONSpecies(path) ? path : QString();
+    updateWindowTitle(false);
+    setlastfolder(path);
 }
