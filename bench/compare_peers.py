@@ -155,6 +155,7 @@ DOCUMENT_COMPARISONS = [
     ("open_species", "toolkit_floor_open", "open-species vs toolkit-floor"),
     ("open_species", "json_parse", "open-species vs json-parse"),
     ("save_species", "json_write", "save-species vs json-write"),
+    ("next_species_2000", "list_and_check_2000", "next-species-2000 vs list-and-check"),
 ]
 
 
