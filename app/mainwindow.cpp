@@ -53,6 +53,10 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(ui->actionSaveSpectrumAs, &QAction::triggered, this, &MainWindow::saveSpectrumToFile);
     connect(ui->actionCopy, &QAction::triggered, this, &MainWindow::copySpectrumToClipboard);
     connect(ui->actionPaste, &QAction::triggered, this, &MainWindow::pasteSpectrumFromClipboard);
+    connect(ui->actionSelectFolder, &QAction::triggered, this, &MainWindow::selectSpeciesFolder);
+    connect(ui->actionPreviousFile, &QAction::triggered, this,
+            &MainWindow::loadPreviousSpeciesFile);
+    connect(ui->actionNextFile, &QAction::triggered, this, &MainWindow::loadNextSpeciesFile);
     connect(speciesModel, &SpeciesModel::imageChanged, this, &MainWindow::updateImageFromSpecies);
 
     setupMapper();

@@ -7,6 +7,8 @@
 
 class QCloseEvent;
 class QDataWidgetMapper;
+class QDragEnterEvent;
+class QDropEvent;
 class QJsonDocument;
 class QJsonObject;
 class QNetworkAccessManager;
@@ -43,6 +45,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void onButtonDownloadClicked();
@@ -53,6 +57,9 @@ private slots:
     void createNewSpectrumWindow();
     void cleanUp();
     void deleteCurrentSpectrum();
+    void selectSpeciesFolder();
+    void loadPreviousSpeciesFile();
+    void loadNextSpeciesFile();
 
 private:
     void setupMapper();
@@ -97,6 +104,9 @@ private:
     void createNewSpectrumWindow(const QJsonObject& json);
     void addSpectrumWindowToMdiArea(SpectrumWindow* window);
     SpectrumWindow* activeSpectrumWindow() const;
+
+    // Stepping through a folder's species files (mainwindow_folder.cpp).
+    bool navigateSpeciesFiles(const QString& path, int step);
 
     Ui::MainWindow* ui;
     QNetworkAccessManager* networkManager;

@@ -12,6 +12,13 @@
 // open fills only the tab in front; a second case also looks at every tab. The
 // floor of saving writes the same document as indented JSON to a file through
 // QSaveFile, as Save does.
+//
+// Next File runs in a folder of 2,000 JSON files named entry1.json to
+// entry2000.json, where only entry1 and entry1001 are species files (one
+// spectrum of 100 points each) and the others spectrum files of 100 points,
+// so every Next skips 999 files. Its floor lists and sorts the same folder,
+// reads the type of each file it passes and opens the one found with the
+// window's Open of one file.
 
 #include "app/interfacescale.h"
 #include "app/mainwindow.h"
@@ -21,19 +28,26 @@
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCollator>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +61,9 @@ namespace {
 
 constexpr int spectrumCount = 20;
 constexpr qsizetype pointsPerSpectrum = 50000;
+constexpr int folderFileCount = 2000;
+constexpr int folderSpeciesDistance = 1000;
+constexpr qsizetype folderPointsPerSpectrum = 100;
 
 // What the floors handle: the file's bytes and document, and what the
 // opened window shows of it.
@@ -236,6 +253,104 @@ void setPointCount(benchmark::State& state)
     state.counters["points"] = double(points);
 }
 
+QString folderEntryName(int number)
+{
+    return QStringLiteral("entry%1.json").arg(number);
+}
+
+// The stepping folder: species files at entry1 and entry1001, spectrum files
+// everywhere else, each with one small spectrum.
+bool writeSteppingFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    QJsonArray energies;
+    QJsonArray intensities;
+    for (qsizetype k = 0; k < folderPointsPerSpectrum; ++k) {
+        energies.append(9.0 + 0.001 * double(k));
+        intensities.append(double((k * 37) % 1000));
+    }
+    const QJsonObject spectrum{
+        {"Title", "TPES"}, {"SpectType", 2}, {"E", energies}, {"I", intensities}};
+    QJsonObject spectrumFile = spectrum;
+    spectrumFile.insert("Type", "Spectrum v1");
+    for (int number = 1; number <= folderFileCount; ++number) {
+        const bool isSpecies = number % folderSpeciesDistance == 1;
+        const QJsonObject document =
+            isSpecies
+                ? SpeciesFile::compose(QJsonObject{{"Name", folderEntryName(number)}}, {spectrum})
+                : spectrumFile;
+        QFile file(QDir(path).filePath(folderEntryName(number)));
+        const QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+QString windowFileName(const MainWindow& window)
+{
+    return window.windowTitle().section(QStringLiteral(" - "), 1);
+}
+
+// The bare way to the next species file: list, sort numerically, read the
+// type of each file passed and open the one found.
+bool floorNext(MainWindow* window, const QString& folderPath, const QString& current)
+{
+    const QDir folder(folderPath);
+    QStringList names = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    QCollator collator{QLocale(QLocale::English)};
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+    const qsizetype start = names.indexOf(current);
+    for (qsizetype step = 1; step < names.size(); ++step) {
+        const QString path = folder.filePath(names.at((start + step) % names.size()));
+        if (SpeciesFile::isSpeciesFile(path))
+            return window->loadSpeciesFile(path);
+    }
+    return false;
+}
+
+// Times steps from one species file of the folder to the other; the windows
+// closed by each step are destroyed outside the time.
+template<typename Step>
+void timeSteps(benchmark::State& state, MainWindow* window, const Step& step)
+{
+    for (auto _ : state) {
+        const QString before = windowFileName(*window);
+        if (!step(before) || windowFileName(*window) == before || isMarkedModified(*window)) {
+            state.SkipWithError("the step did not open the other species file");
+            break;
+        }
+        state.PauseTiming();
+        destroyClosedWindows();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * folderFileCount);
+    state.counters["points"] = double(folderFileCount);
+}
+
+void registerFolderBenchmarks(const QString& folderPath, MainWindow* nextWindow,
+                              MainWindow* floorWindow)
+{
+    // Next as the tool-bar button runs it.
+    benchmark::RegisterBenchmark("next_species_2000", [nextWindow](benchmark::State& state) {
+        QAction* next = nextWindow->findChild<QAction*>(QStringLiteral("actionNextFile"));
+        timeSteps(state, nextWindow, [next](const QString&) {
+            next->trigger();
+            return true;
+        });
+    })->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("list_and_check_2000", [folderPath,
+                                                         floorWindow](benchmark::State& state) {
+        timeSteps(state, floorWindow, [&folderPath, floorWindow](const QString& current) {
+            return floorNext(floorWindow, folderPath, current);
+        });
+    })->Unit(benchmark::kMillisecond);
+}
+
 void registerBenchmarks(const Data& data, MainWindow* openWindow, MainWindow* saveWindow)
 {
     // Open on a shown main window that holds the same document, unchanged,
@@ -373,7 +488,20 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "species file of %lld bytes\n", (long long)data.bytes.size());
 
+    const QString folderPath = folder.filePath(QStringLiteral("stepping"));
+    const QString firstEntry = QDir(folderPath).filePath(folderEntryName(1));
+    MainWindow nextWindow;
+    nextWindow.show();
+    MainWindow floorWindow;
+    floorWindow.show();
+    if (!writeSteppingFolder(folderPath) || !nextWindow.loadSpeciesFile(firstEntry) ||
+        !floorWindow.loadSpeciesFile(firstEntry)) {
+        std::fprintf(stderr, "cannot set up the stepping folder\n");
+        return 1;
+    }
+
     registerBenchmarks(data, &openWindow, &saveWindow);
+    registerFolderBenchmarks(folderPath, &nextWindow, &floorWindow);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,9 @@
 #ifndef MAINWINDOWDRIVER_H
 #define MAINWINDOWDRIVER_H
 
+#include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
+#include "widgets/cleantextedit.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -32,6 +34,28 @@ inline QList<SpectrumWindow*> spectrumWindows(const QWidget* window)
     for (const QMdiSubWindow* subWindow : subWindows)
         windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
     return windows;
+}
+
+// The title for a file name ("(untitled)" for none), with the modified mark
+// when marked.
+inline QString title(const QString& fileName, bool marked = false)
+{
+    return QStringLiteral("QUORVEL Entry Edit - ") +
+           (fileName.isEmpty() ? QStringLiteral("(untitled)") : fileName) +
+           (marked ? QStringLiteral(" *") : QString());
+}
+
+// The species name as the form shows it.
+inline QString nameShown(const QWidget* window)
+{
+    return window->findChild<CleanTextEdit*>(QStringLiteral("lineEditSpecies"))->cleanedHtml();
+}
+
+// A change of the species record, which marks the document.
+inline void editName(const QWidget* window, const QString& name)
+{
+    auto* model = window->findChild<SpeciesModel*>();
+    QVERIFY(model->setData(model->index(0, SpeciesModel::NameColumn), name));
 }
 
 } // namespace MainWindowDriver

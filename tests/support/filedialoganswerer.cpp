@@ -34,7 +34,8 @@ void FileDialogAnswerer::poll()
         return;
     const bool first = seen.isEmpty();
     seen.append({dialog->windowTitle(), dialog->directory().absolutePath(), dialog->nameFilters(),
-                 dialog->acceptMode(), dialog->parentWidget()});
+                 dialog->acceptMode(), dialog->parentWidget(), dialog->fileMode(),
+                 dialog->options()});
     if (!first || !accepting) {
         dialog->reject();
         return;

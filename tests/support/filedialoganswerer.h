@@ -28,6 +28,8 @@ public:
         QStringList nameFilters;
         QFileDialog::AcceptMode acceptMode;
         QPointer<QWidget> parent;
+        QFileDialog::FileMode fileMode;
+        QFileDialog::Options options;
     };
 
     explicit FileDialogAnswerer(const QString& path);

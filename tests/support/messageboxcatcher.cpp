@@ -11,7 +11,8 @@ namespace {
 constexpr int pollIntervalMs = 10;
 }
 
-MessageBoxCatcher::MessageBoxCatcher()
+MessageBoxCatcher::MessageBoxCatcher(QMessageBox::StandardButton answerButton)
+    : answer(answerButton)
 {
     pollTimer.setInterval(pollIntervalMs);
     connect(&pollTimer, &QTimer::timeout, this, &MessageBoxCatcher::poll);
@@ -26,8 +27,11 @@ void MessageBoxCatcher::poll()
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         caught.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                        box->parentWidget()});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
+        QAbstractButton* button = box->button(answer);
+        if (!button)
+            button = box->button(QMessageBox::Ok);
+        if (button)
+            button->click();
         else
             box->reject();
         return;

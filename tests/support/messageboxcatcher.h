@@ -9,9 +9,11 @@
 #include <QTimer>
 
 // While it lives, records every message box that becomes the active modal
-// widget and closes it with its Ok button, so that code showing a box runs to
-// its end under test. File dialogs are left to a FileDialogAnswerer while one
-// lives; any other modal widget is rejected, so nothing hangs.
+// widget and closes it with the given button where the box has one (Cancel
+// or Discard for the save prompt), else with its Ok button, so that code
+// showing a box runs to its end under test. File dialogs are left to a
+// FileDialogAnswerer while one lives; any other modal widget is rejected, so
+// nothing hangs.
 class MessageBoxCatcher : public QObject
 {
 public:
@@ -24,13 +26,14 @@ public:
         QPointer<QWidget> parent;
     };
 
-    MessageBoxCatcher();
+    explicit MessageBoxCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok);
 
     const QList<Box>& boxes() const { return caught; }
 
 private:
     void poll();
 
+    const QMessageBox::StandardButton answer;
     QTimer pollTimer;
     QList<Box> caught;
 };

@@ -1,0 +1,385 @@
+#include "app/mainwindow.h"
+#include "tests/app/mainwindowdriver.h"
+
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/messageboxcatcher.h"
+#include "tests/support/testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+// A species file whose Name is its own file name, so that what opened shows.
+QByteArray speciesFile(const QString& name)
+{
+    return QJsonDocument(
+               QJsonObject{{"Type", "Species v1"}, {"Species", QJsonObject{{"Name", name}}}})
+        .toJson();
+}
+
+QByteArray spectrumFile()
+{
+    return QJsonDocument(QJsonObject{{"Type", "Spectrum v1"},
+                                     {"Title", "TPES"},
+                                     {"E", QJsonArray{9.2, 9.3}},
+                                     {"I", QJsonArray{1, 2}}})
+        .toJson();
+}
+} // namespace
+
+// Select Folder, Previous and Next through the window's tool-bar actions: which
+// file of the folder opens, the boxes when none does, and the save prompt.
+class TestFolderNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void stepsWrapAndSkip_data();
+    void stepsWrapAndSkip();
+    void onlySpeciesFileOfItsFolder_data();
+    void onlySpeciesFileOfItsFolder();
+    void stepsInNumericCaseInsensitiveOrder_data();
+    void stepsInNumericCaseInsensitiveOrder();
+    void untitledDocumentAsksForAFolder_data();
+    void untitledDocumentAsksForAFolder();
+    void selectFolderStartsAtTheCurrentFile();
+    void cancelledFolderDialogChangesNothing();
+    void currentFileNotEndingInJson();
+    void selectFolderOpensTheFirstSpeciesFile();
+    void folderWithoutSpeciesFiles_data();
+    void folderWithoutSpeciesFiles();
+    void promptOnlyOnceAFileIsFound();
+    void cancelledPromptTriesNoOtherFile();
+    void discardedPromptOpensTheFile();
+
+private:
+    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
+    // Species files for the names starting with "s:", spectrum files for "p:",
+    // anything else for "x:", all in the test's folder.
+    void createFiles(const QStringList& specs);
+    void open(const QString& name);
+    QString nameShown() const { return MainWindowDriver::nameShown(window.get()); }
+    void edit(const QString& name) { MainWindowDriver::editName(window.get(), name); }
+    void verifyBox(const MessageBoxCatcher::Box& box, QMessageBox::Icon icon, const QString& title,
+                   const QString& text);
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestFolderNavigation::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestFolderNavigation::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestFolderNavigation::cleanup()
+{
+    window.reset();
+    folder.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+void TestFolderNavigation::createFiles(const QStringList& specs)
+{
+    for (const QString& spec : specs) {
+        const QString kind = spec.section(u':', 0, 0);
+        const QString name = spec.section(u':', 1);
+        const QByteArray bytes = kind == "s"   ? speciesFile(name)
+                                 : kind == "p" ? spectrumFile()
+                                               : QByteArray("not JSON");
+        QVERIFY2(TestFiles::write(folder->filePath(name), bytes), qPrintable(name));
+    }
+}
+
+void TestFolderNavigation::open(const QString& name)
+{
+    QVERIFY(window->loadSpeciesFile(folder->filePath(name)));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QFileInfo(name).fileName()));
+}
+
+void TestFolderNavigation::verifyBox(const MessageBoxCatcher::Box& box, QMessageBox::Icon icon,
+                                     const QString& title, const QString& text)
+{
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.parent.data(), window.get());
+}
+
+void TestFolderNavigation::stepsWrapAndSkip_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("next skips the spectrum file")
+        << "a.json" << QByteArray("actionNextFile") << "c.json";
+    QTest::newRow("next wraps to the first")
+        << "c.json" << QByteArray("actionNextFile") << "a.json";
+    QTest::newRow("previous wraps to the last")
+        << "a.json" << QByteArray("actionPreviousFile") << "c.json";
+    QTest::newRow("previous skips the spectrum file")
+        << "c.json" << QByteArray("actionPreviousFile") << "a.json";
+}
+
+void TestFolderNavigation::stepsWrapAndSkip()
+{
+    QFETCH(QString, start);
+    QFETCH(QByteArray, action);
+    QFETCH(QString, opened);
+    createFiles({"s:a.json", "p:b.json", "s:c.json"});
+    open(start);
+
+    const MessageBoxCatcher boxes;
+    trigger(action.constData());
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(opened));
+    QCOMPARE(nameShown(), opened);
+    QCOMPARE(QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
+                 .value(QStringLiteral("lastOpenFolder"))
+                 .toString(),
+             QDir(folder->path()).absolutePath());
+}
+
+void TestFolderNavigation::onlySpeciesFileOfItsFolder_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::newRow("next") << QByteArray("actionNextFile");
+    QTest::newRow("previous") << QByteArray("actionPreviousFile");
+}
+
+void TestFolderNavigation::onlySpeciesFileOfItsFolder()
+{
+    QFETCH(QByteArray, action);
+    createFiles({"p:a.json", "s:b.json", "x:c.json", "s:notes.txt"});
+    open("b.json");
+
+    const MessageBoxCatcher boxes;
+    trigger(action.constData());
+    QCOMPARE(boxes.boxes().size(), 1);
+    verifyBox(boxes.boxes().first(), QMessageBox::Information,
+              QStringLiteral("No Other Species Files"),
+              QStringLiteral("No other species JSON files found in the directory."));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("b.json"));
+    QCOMPARE(nameShown(), QStringLiteral("b.json"));
+}
+
+void TestFolderNavigation::stepsInNumericCaseInsensitiveOrder_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("file2 before file10")
+        << QStringList{"s:file1.json", "s:file10.json", "s:file2.json"} << "file2.json"
+        << "file10.json";
+    QTest::newRow("file10 after file2, not after file1")
+        << QStringList{"s:file1.json", "s:file10.json", "s:file2.json"} << "file1.json"
+        << "file2.json";
+    QTest::newRow("B between a and c")
+        << QStringList{"s:a.json", "s:B.json", "s:c.json"} << "a.json"
+        << "B.json";
+    QTest::newRow("c after B") << QStringList{"s:a.json", "s:B.json", "s:c.json"} << "B.json"
+                               << "c.json";
+    QTest::newRow("upper-case extension is a candidate")
+        << QStringList{"s:a.json", "s:B.JSON"} << "a.json"
+        << "B.JSON";
+}
+
+void TestFolderNavigation::stepsInNumericCaseInsensitiveOrder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, start);
+    QFETCH(QString, next);
+    createFiles(files);
+    open(start);
+
+    const MessageBoxCatcher boxes;
+    trigger("actionNextFile");
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(next));
+}
+
+void TestFolderNavigation::untitledDocumentAsksForAFolder_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::newRow("select folder") << QByteArray("actionSelectFolder");
+    QTest::newRow("previous") << QByteArray("actionPreviousFile");
+    QTest::newRow("next") << QByteArray("actionNextFile");
+}
+
+void TestFolderNavigation::untitledDocumentAsksForAFolder()
+{
+    QFETCH(QByteArray, action);
+    createFiles({"p:a.json", "s:b.json", "s:c.json"});
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("last")));
+    window->setlastfolder(folder->filePath(QStringLiteral("last/some.json")));
+
+    const MessageBoxCatcher boxes;
+    const FileDialogAnswerer answerer(folder->path());
+    trigger(action.constData());
+    QCOMPARE(answerer.dialogs().size(), 1);
+    const FileDialogAnswerer::Dialog& dialog = answerer.dialogs().first();
+    QCOMPARE(dialog.title, QStringLiteral("Select Folder"));
+    QCOMPARE(dialog.folder, folder->filePath(QStringLiteral("last")));
+    QCOMPARE(dialog.fileMode, QFileDialog::Directory);
+    QVERIFY(dialog.options.testFlag(QFileDialog::ShowDirsOnly));
+    QCOMPARE(dialog.parent.data(), window.get());
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("b.json"));
+}
+
+void TestFolderNavigation::selectFolderStartsAtTheCurrentFile()
+{
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("sub")));
+    createFiles({"s:sub/a.json"});
+    open("sub/a.json");
+    window->setlastfolder(folder->filePath(QStringLiteral("elsewhere.json")));
+
+    const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+    trigger("actionSelectFolder");
+    QCOMPARE(answerer.dialogs().size(), 1);
+    QCOMPARE(answerer.dialogs().first().folder, folder->filePath(QStringLiteral("sub")));
+}
+
+void TestFolderNavigation::cancelledFolderDialogChangesNothing()
+{
+    createFiles({"s:a.json"});
+    edit("Methane");
+
+    const MessageBoxCatcher boxes;
+    const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+    trigger("actionNextFile");
+    QCOMPARE(answerer.dialogs().size(), 1);
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString(), true));
+    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+}
+
+void TestFolderNavigation::currentFileNotEndingInJson()
+{
+    createFiles({"s:a.json", "s:c.json", "s:entry.txt"});
+    open("entry.txt");
+
+    const MessageBoxCatcher boxes;
+    trigger("actionNextFile");
+    QCOMPARE(boxes.boxes().size(), 1);
+    verifyBox(boxes.boxes().first(), QMessageBox::Warning, QStringLiteral("Error"),
+              QStringLiteral("Current file is not in the directory."));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("entry.txt"));
+}
+
+void TestFolderNavigation::selectFolderOpensTheFirstSpeciesFile()
+{
+    createFiles({"p:a.json", "x:b.json", "s:c.json", "s:d.json"});
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("0.json")));
+
+    const MessageBoxCatcher boxes;
+    const FileDialogAnswerer answerer(folder->path());
+    trigger("actionSelectFolder");
+    QCOMPARE(answerer.dialogs().size(), 1);
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("c.json"));
+    QCOMPARE(nameShown(), QStringLiteral("c.json"));
+}
+
+void TestFolderNavigation::folderWithoutSpeciesFiles_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no JSON files") << QStringList{"s:a.txt", "s:.hidden.json"} << "No JSON Files"
+                                   << "No JSON files found in the directory.";
+    QTest::newRow("no species files") << QStringList{"p:a.json", "x:b.json"} << "No Species Files"
+                                      << "No species JSON files found in the directory.";
+}
+
+void TestFolderNavigation::folderWithoutSpeciesFiles()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    createFiles(files);
+    edit("Methane");
+
+    const MessageBoxCatcher boxes;
+    const FileDialogAnswerer answerer(folder->path());
+    trigger("actionSelectFolder");
+    QCOMPARE(boxes.boxes().size(), 1);
+    verifyBox(boxes.boxes().first(), QMessageBox::Information, title, text);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString(), true));
+    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    // Choosing a folder stores nothing; only a file opened would.
+    QVERIFY(!QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
+                 .contains(QStringLiteral("lastOpenFolder")));
+}
+
+// Nothing to open: no reason to ask about the changes.
+void TestFolderNavigation::promptOnlyOnceAFileIsFound()
+{
+    createFiles({"s:a.json", "p:b.json"});
+    open("a.json");
+    edit("Methane");
+
+    const MessageBoxCatcher boxes(QMessageBox::Cancel);
+    trigger("actionNextFile");
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().first().title, QStringLiteral("No Other Species Files"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json", true));
+}
+
+void TestFolderNavigation::cancelledPromptTriesNoOtherFile()
+{
+    createFiles({"s:a.json", "p:b.json", "s:c.json", "s:d.json"});
+    open("a.json");
+    edit("Methane");
+
+    const MessageBoxCatcher boxes(QMessageBox::Cancel);
+    trigger("actionNextFile");
+    QCOMPARE(boxes.boxes().size(), 1);
+    QVERIFY(boxes.boxes().first().buttons.testFlag(QMessageBox::Discard));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json", true));
+    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+}
+
+void TestFolderNavigation::discardedPromptOpensTheFile()
+{
+    createFiles({"s:a.json", "p:b.json", "s:c.json"});
+    open("a.json");
+    edit("Methane");
+
+    const MessageBoxCatcher boxes(QMessageBox::Discard);
+    trigger("actionNextFile");
+    QCOMPARE(boxes.boxes().size(), 1);
+    QVERIFY(boxes.boxes().first().buttons.testFlag(QMessageBox::Discard));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("c.json"));
+    QCOMPARE(nameShown(), QStringLiteral("c.json"));
+}
+
+QTEST_MAIN(TestFolderNavigation)
+#include "tst_foldernavigation.moc"

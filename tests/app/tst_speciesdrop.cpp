@@ -1,0 +1,331 @@
+#include "app/mainwindow.h"
+#include "tests/app/mainwindowdriver.h"
+
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/messageboxcatcher.h"
+#include "tests/support/testfiles.h"
+#include "widgets/cleantextedit.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+// A species file with one spectrum whose Name is its own file name.
+QByteArray speciesFile(const QString& name)
+{
+    const QJsonObject spectrum{
+        {"Title", name + " TPES"}, {"E", QJsonArray{9.2, 9.3}}, {"I", QJsonArray{1, 2}}};
+    return QJsonDocument(QJsonObject{{"Type", "Species v1"},
+                                     {"Species", QJsonObject{{"Name", name}}},
+                                     {"Dataset1", spectrum}})
+        .toJson();
+}
+
+// The widget a drop at the given widget's centre is delivered to, found as the
+// toolkit finds it: the innermost widget there, then up through its parents
+// to the first that accepts drops, stopping at the window.
+QWidget* dropTarget(QWidget* window, QWidget* over)
+{
+    const QPoint centre = over->mapTo(window, over->rect().center());
+    QWidget* widget = window->childAt(centre);
+    if (!widget)
+        widget = window;
+    while (!widget->isWindow() && !widget->acceptDrops())
+        widget = widget->parentWidget();
+    return widget->acceptDrops() ? widget : nullptr;
+}
+
+// Hands a drag event to its target as the window's event handling does.
+// QApplication::notify expects a drag that the platform started and crashes
+// on a drop without one, so the event goes to the target's event() itself.
+void deliver(QObject* target, QEvent* event)
+{
+    target->event(event);
+}
+
+QMimeData* urlData(const QList<QUrl>& urls)
+{
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+} // namespace
+
+// Species files dropped on the main window: which drags it takes, and what a
+// drop does to the document, the title and the last folder.
+class TestSpeciesDrop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dragEnter_data();
+    void dragEnter();
+    void refusedDropDoesNothing_data();
+    void refusedDropDoesNothing();
+    void dropOpensTheFile_data();
+    void dropOpensTheFile();
+    void dropOverTheSpeciesForm_data();
+    void dropOverTheSpeciesForm();
+    void cancelledPromptKeepsTheDocument();
+    void discardedPromptOpensTheFile();
+    void spectrumFileEmptiesTheDocument();
+
+private:
+    QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(folder->filePath(name)); }
+    bool sendDragEnter(QWidget* target, const QList<QUrl>& urls);
+    bool sendDrop(QWidget* target, const QList<QUrl>& urls,
+                  Qt::DropActions actions = Qt::CopyAction, Qt::DropAction* done = nullptr);
+    QString nameShown() const { return MainWindowDriver::nameShown(window.get()); }
+    void edit(const QString& name) { MainWindowDriver::editName(window.get(), name); }
+    QString lastFolderStored() const;
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestSpeciesDrop::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestSpeciesDrop::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    for (const char* name : {"a.json", "b.json", "c.json", "X.JSON"})
+        QVERIFY(TestFiles::write(folder->filePath(name), speciesFile(name)));
+    QVERIFY(TestFiles::write(folder->filePath("picture.png"), "not a picture"));
+    QVERIFY(QDir(folder->path()).mkdir("entries"));
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestSpeciesDrop::cleanup()
+{
+    window.reset();
+    folder.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+bool TestSpeciesDrop::sendDragEnter(QWidget* target, const QList<QUrl>& urls)
+{
+    const std::unique_ptr<QMimeData> data(urlData(urls));
+    QDragEnterEvent event(target->rect().center(), Qt::CopyAction, data.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    deliver(target, &event);
+    return event.isAccepted();
+}
+
+bool TestSpeciesDrop::sendDrop(QWidget* target, const QList<QUrl>& urls, Qt::DropActions actions,
+                               Qt::DropAction* done)
+{
+    const std::unique_ptr<QMimeData> data(urlData(urls));
+    QDropEvent event(target->rect().center(), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    deliver(target, &event);
+    if (done)
+        *done = event.dropAction();
+    return event.isAccepted();
+}
+
+QString TestSpeciesDrop::lastFolderStored() const
+{
+    return QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
+        .value(QStringLiteral("lastOpenFolder"))
+        .toString();
+}
+
+void TestSpeciesDrop::dragEnter_data()
+{
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<bool>("accepted");
+
+    // A name is a file of the test's folder; a URL with a scheme stays as it is.
+    QTest::newRow("species file") << QStringList{"a.json"} << true;
+    QTest::newRow("upper-case extension") << QStringList{"X.JSON"} << true;
+    QTest::newRow("file not there yet, by its name") << QStringList{"later.json"} << true;
+    QTest::newRow("picture") << QStringList{"picture.png"} << false;
+    QTest::newRow("folder") << QStringList{"entries"} << false;
+    QTest::newRow("no URL") << QStringList() << false;
+    QTest::newRow("web address") << QStringList{"https://example.org/a.json"} << false;
+    QTest::newRow("only the first counts: picture first")
+        << QStringList{"picture.png", "a.json"} << false;
+    QTest::newRow("only the first counts: species file first")
+        << QStringList{"a.json", "picture.png"} << true;
+}
+
+void TestSpeciesDrop::dragEnter()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(bool, accepted);
+    QList<QUrl> list;
+    for (const QString& url : urls)
+        list.append(url.contains(u':') ? QUrl(url) : fileUrl(url));
+    QCOMPARE(sendDragEnter(window.get(), list), accepted);
+}
+
+void TestSpeciesDrop::refusedDropDoesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("picture") << "picture.png";
+    QTest::newRow("folder") << "entries";
+}
+
+void TestSpeciesDrop::refusedDropDoesNothing()
+{
+    QFETCH(QString, name);
+    edit("Methane");
+
+    const MessageBoxCatcher boxes;
+    QVERIFY(!sendDrop(window.get(), {fileUrl(name)}));
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString(), true));
+    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    QVERIFY(lastFolderStored().isEmpty());
+}
+
+void TestSpeciesDrop::dropOpensTheFile_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("one file") << QStringList{"b.json"} << "b.json";
+    QTest::newRow("upper-case extension") << QStringList{"X.JSON"} << "X.JSON";
+    QTest::newRow("three files: the first only")
+        << QStringList{"c.json", "a.json", "b.json"} << "c.json";
+}
+
+void TestSpeciesDrop::dropOpensTheFile()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, opened);
+    QList<QUrl> urls;
+    for (const QString& name : names)
+        urls.append(fileUrl(name));
+
+    const MessageBoxCatcher boxes;
+    Qt::DropAction done = Qt::IgnoreAction;
+    // Offered as a move, taken as a copy: the dropped file stays where it is.
+    QVERIFY(sendDrop(window.get(), urls, Qt::MoveAction | Qt::CopyAction, &done));
+    QCOMPARE(done, Qt::CopyAction);
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(opened));
+    QCOMPARE(nameShown(), opened);
+    const QList<SpectrumWindow*> spectra = MainWindowDriver::spectrumWindows(window.get());
+    QCOMPARE(spectra.size(), 1);
+    QCOMPARE(spectra.first()->toJson().value("Title").toString(), opened + " TPES");
+    QCOMPARE(lastFolderStored(), QDir(folder->path()).absolutePath());
+    QVERIFY(QFileInfo::exists(folder->filePath(opened)));
+}
+
+void TestSpeciesDrop::dropOverTheSpeciesForm_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::newRow("name field") << "lineEditSpecies";
+    QTest::newRow("aliases field") << "textEditAliases";
+    QTest::newRow("mass field") << "lineEditMass";
+    QTest::newRow("picture label") << "imageLabel";
+}
+
+// Whatever lies under the pointer, the window takes the drop; no field
+// takes the dropped URL as text.
+void TestSpeciesDrop::dropOverTheSpeciesForm()
+{
+    QFETCH(QString, over);
+    auto* widget = window->findChild<QWidget*>(over);
+    QVERIFY(widget);
+    QWidget* target = dropTarget(window.get(), widget);
+    QCOMPARE(target, window.get());
+
+    const MessageBoxCatcher boxes;
+    QVERIFY(sendDragEnter(target, {fileUrl("a.json")}));
+    QVERIFY(sendDrop(target, {fileUrl("a.json")}));
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json"));
+    QCOMPARE(nameShown(), QStringLiteral("a.json"));
+    const QList<CleanTextEdit*> fields = window->findChildren<CleanTextEdit*>();
+    for (const CleanTextEdit* text : fields)
+        QVERIFY2(!text->toPlainText().contains(u'/'), qPrintable(text->objectName()));
+}
+
+void TestSpeciesDrop::cancelledPromptKeepsTheDocument()
+{
+    QVERIFY(window->loadSpeciesFile(folder->filePath("a.json")));
+    edit("Methane");
+    window->setlastfolder(folder->filePath("entries/some.json"));
+
+    const MessageBoxCatcher boxes(QMessageBox::Cancel);
+    QVERIFY(!sendDrop(window.get(), {fileUrl("b.json")}));
+    QCOMPARE(boxes.boxes().size(), 1);
+    QVERIFY(boxes.boxes().first().buttons.testFlag(QMessageBox::Discard));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json", true));
+    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1);
+    QCOMPARE(lastFolderStored(), folder->filePath("entries"));
+}
+
+void TestSpeciesDrop::discardedPromptOpensTheFile()
+{
+    QVERIFY(window->loadSpeciesFile(folder->filePath("a.json")));
+    edit("Methane");
+
+    const MessageBoxCatcher boxes(QMessageBox::Discard);
+    QVERIFY(sendDrop(window.get(), {fileUrl("b.json")}));
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("b.json"));
+    QCOMPARE(nameShown(), QStringLiteral("b.json"));
+    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1);
+}
+
+// Nothing is checked before the old document goes: the spectrum file's
+// load fails with its own message and leaves an empty, untitled document.
+void TestSpeciesDrop::spectrumFileEmptiesTheDocument()
+{
+    QVERIFY(window->loadSpeciesFile(folder->filePath("a.json")));
+    const QString spectrumPath = folder->filePath("entries/TPES.json");
+    QVERIFY(TestFiles::write(spectrumPath, QJsonDocument(QJsonObject{{"Type", "Spectrum v1"},
+                                                                     {"Title", "TPES"},
+                                                                     {"E", QJsonArray{9.2}},
+                                                                     {"I", QJsonArray{1}}})
+                                               .toJson()));
+
+    {
+        const MessageBoxCatcher boxes;
+        QVERIFY(sendDrop(window.get(), {QUrl::fromLocalFile(spectrumPath)}));
+        QCOMPARE(boxes.boxes().size(), 1);
+        const MessageBoxCatcher::Box& box = boxes.boxes().first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, QStringLiteral("Species not found in JSON file. Load aborted."));
+        QCOMPARE(box.parent.data(), window.get());
+    }
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString()));
+    QCOMPARE(nameShown(), QString());
+    QVERIFY(MainWindowDriver::spectrumWindows(window.get()).isEmpty());
+
+    const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
+    MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+    QCOMPARE(dialogs.dialogs().size(), 1);
+    QCOMPARE(dialogs.dialogs().first().folder, folder->filePath("entries"));
+}
+
+QTEST_MAIN(TestSpeciesDrop)
+#include "tst_speciesdrop.moc"
