@@ -1,0 +1,81 @@
+#include "widgets/restrictedrichtext.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+enum class Run
+{
+    None,
+    Sub,
+    Sup
+};
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("RestrictedRichText", text);
+}
+
+// The tag that starts at the text's first character, up to its '>' or to the
+// end of the text.
+QString tagAt(QStringView text)
+{
+    const qsizetype close = text.indexOf(u'>');
+    return (close < 0 ? text : text.first(close + 1)).toString();
+}
+
+} // namespace
+
+bool RestrictedRichText::namesKeptTag(QStringView afterLess)
+{
+    // Word characters end a tag name in ASCII only, so 'é' or a lone
+    // surrogate ends one.
+    const auto isWordCharacter = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'_';
+    };
+    if (afterLess.startsWith(u'/'))
+        afterLess = afterLess.sliced(1);
+    for (const QLatin1String name :
+         {QLatin1String("sub"), QLatin1String("sup"), QLatin1String("br")}) {
+        if (afterLess.startsWith(name))
+            return afterLess.size() == name.size() || !isWordCharacter(afterLess.at(name.size()));
+    }
+    return false;
+}
+
+QString RestrictedRichText::fault(QStringView text)
+{
+    Run run = Run::None;
+    // The last '>' of the text: a '<' before it is a tag for the tag filter.
+    const qsizetype lastClose = text.lastIndexOf(u'>');
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        const QStringView rest = text.sliced(at);
+        if (!namesKeptTag(rest.sliced(1))) {
+            if (at < lastClose)
+                return tr("markup other than <sub>, <sup> and <br>: \"%1\"").arg(tagAt(rest));
+            continue;
+        }
+        const auto opens = [&rest](const char* tag) { return rest.startsWith(QLatin1String(tag)); };
+        if (opens("<br>")) {
+            if (run != Run::None)
+                return tr("a line break inside a subscript or superscript");
+        } else if (opens("<sub>") || opens("<sup>")) {
+            if (run != Run::None)
+                return tr("\"%1\" inside a subscript or superscript").arg(rest.first(5));
+            run = opens("<sub>") ? Run::Sub : Run::Sup;
+        } else if (opens("</sub>") || opens("</sup>")) {
+            if (run != (opens("</sub>") ? Run::Sub : Run::Sup))
+                return tr("\"%1\" without its opening tag").arg(rest.first(6));
+            run = Run::None;
+        } else {
+            return tr("\"%1\" is not one of <sub>, </sub>, <sup>, </sup> and <br>")
+                .arg(tagAt(rest));
+        }
+    }
+    if (run != Run::None)
+        return tr("\"%1\" without its closing tag")
+            .arg(run == Run::Sub ? QLatin1String("<sub>") : QLatin1String("<sup>"));
+    return QString();
+}

@@ -1,0 +1,27 @@
+#ifndef RESTRICTEDRICHTEXT_H
+#define RESTRICTEDRICHTEXT_H
+
+#include <QString>
+#include <QStringView>
+
+// Whether a text value is restricted rich text as the editors write it: plain
+// text with subscript runs ("<sub>", "</sub>"), superscript runs ("<sup>",
+// "</sup>") and line breaks ("<br>"), runs neither nested nor holding a line
+// break. A '<' of plain text is kept only where the file writers' tag filter
+// keeps it too: with no '>' anywhere after it; any other tag is markup that
+// the next save would strip.
+namespace RestrictedRichText {
+
+// Whether the text after a '<' names one of the kept tags, sub, sup or br,
+// opening or closing, followed by anything but a further ASCII word
+// character: the tag filter keeps all of these, well-formed or not.
+// Case-sensitive on purpose: only the lower-case tags the editors write count.
+bool namesKeptTag(QStringView afterLess);
+
+// Empty when the text is restricted rich text, else what is wrong with it,
+// quoting the first piece at fault.
+QString fault(QStringView text);
+
+} // namespace RestrictedRichText
+
+#endif // RESTRICTEDRICHTEXT_H
