@@ -2,12 +2,17 @@
 
 #include <QRegularExpression>
 
-bool CasNumber::isValid(const QString& text)
+bool CasNumber::isWellFormed(const QString& text)
 {
     // Compiled once, on the first call. \A and \z rather than ^ and $, which
     // would also take a number followed by a line break.
     static const QRegularExpression form(QStringLiteral("\\A\\d{1,7}-\\d{2}-\\d\\z"));
-    if (!form.match(text).hasMatch())
+    return form.match(text).hasMatch();
+}
+
+bool CasNumber::isValid(const QString& text)
+{
+    if (!isWellFormed(text))
         return false;
 
     // The digits before the check digit, from the last to the first, weigh

@@ -11,6 +11,8 @@ public:
     // Whether text has that form, in ASCII digits, and its last digit is the
     // check digit of the others.
     static bool isValid(const QString& text);
+    // Whether text has that form, whatever its last digit.
+    static bool isWellFormed(const QString& text);
 };
 
 #endif // CASNUMBER_H

@@ -42,6 +42,7 @@ void TestCasNumber::validNumbers()
 {
     QFETCH(QString, number);
     QVERIFY(CasNumber::isValid(number));
+    QVERIFY(CasNumber::isWellFormed(number));
 }
 
 void TestCasNumber::wrongCheckDigit_data()
@@ -63,6 +64,7 @@ void TestCasNumber::wrongCheckDigit()
 {
     QFETCH(QString, number);
     QVERIFY(!CasNumber::isValid(number));
+    QVERIFY(CasNumber::isWellFormed(number));
 }
 
 void TestCasNumber::malformed_data()
@@ -95,6 +97,7 @@ void TestCasNumber::malformed()
 {
     QFETCH(QString, text);
     QVERIFY(!CasNumber::isValid(text));
+    QVERIFY(!CasNumber::isWellFormed(text));
 }
 
 QTEST_APPLESS_MAIN(TestCasNumber)
