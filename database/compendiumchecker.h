@@ -1,0 +1,79 @@
+#ifndef COMPENDIUMCHECKER_H
+#define COMPENDIUMCHECKER_H
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Checks species files the way the editor reads them and says what is wrong
+// with each: a file that is no species file or no JSON, values of the wrong
+// JSON type or missing, CAS numbers failing their check digit, pictures that
+// do not decode, spectra whose points are not all numbers or that have none,
+// energies out of order, text values that are not restricted rich text, and
+// the same CAS number or InChI in two files of the set. The editor itself
+// reports none of this: it reads such values as empty, zero or no picture.
+class CompendiumChecker
+{
+    Q_DECLARE_TR_FUNCTIONS(CompendiumChecker)
+
+public:
+    enum class Severity
+    {
+        Warning,
+        Error
+    };
+
+    struct Finding
+    {
+        QString path;
+        Severity severity;
+        QString message;
+
+        // "path: severity: message", as the command line prints it.
+        QString text() const;
+        bool operator==(const Finding& other) const;
+    };
+
+    // The species files among paths: files as given, and the ".json" files of
+    // each folder (not of its subfolders) in the order folder stepping uses.
+    static QStringList speciesFilePaths(const QStringList& filesOrFolders);
+
+    // Reads the file and checks it.
+    void checkFile(const QString& path);
+    // Checks a document read from path, as the editor holds it after an open
+    // or writes it on a save.
+    void checkDocument(const QString& path, const QJsonObject& document);
+
+    const QList<Finding>& findings() const { return found; }
+    int fileCount() const { return checkedFiles; }
+    int errorCount() const;
+    int warningCount() const;
+
+    // "N files checked: ..." with the counts of errors and warnings.
+    QString summary() const;
+    // The findings for scripts: one object with "path", "severity" and
+    // "message" each.
+    QJsonArray toJson() const;
+
+private:
+    void add(const QString& path, Severity severity, const QString& message);
+    void checkSpecies(const QString& path, const QJsonValue& species);
+    void checkSpectrum(const QString& path, const QString& key, const QJsonValue& record);
+    void checkPoints(const QString& path, const QString& key, const QJsonObject& record);
+    void checkPicture(const QString& path, const QJsonValue& picture);
+    void checkCasNumber(const QString& path, const QString& cas);
+    void checkUnique(const QString& path, const QString& what, const QString& value,
+                     QHash<QString, QString>* seen);
+
+    QList<Finding> found;
+    int checkedFiles = 0;
+    // The first file of each CAS number and InChI seen, by value.
+    QHash<QString, QString> casNumbers;
+    QHash<QString, QString> inchis;
+};
+
+#endif // COMPENDIUMCHECKER_H

@@ -1,0 +1,347 @@
+#include "database/compendiumchecker.h"
+
+#include "tests/support/completespecies.h"
+#include "tests/support/testfiles.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The document with the value at "Key" or "Key/Member" replaced, or removed
+// when the value is undefined.
+QJsonObject changed(QJsonObject document, const QString& path, const QJsonValue& value)
+{
+    const QStringList keys = path.split(u'/');
+    if (keys.size() == 1) {
+        if (value.isUndefined())
+            document.remove(keys.at(0));
+        else
+            document.insert(keys.at(0), value);
+        return document;
+    }
+    QJsonObject inner = document.value(keys.at(0)).toObject();
+    if (value.isUndefined())
+        inner.remove(keys.at(1));
+    else
+        inner.insert(keys.at(1), value);
+    document.insert(keys.at(0), inner);
+    return document;
+}
+
+// The findings without their path, which the tests choose.
+QStringList withoutPaths(const QList<CompendiumChecker::Finding>& findings)
+{
+    QStringList texts;
+    for (const CompendiumChecker::Finding& finding : findings)
+        texts.append(finding.text().sliced(finding.path.size() + 2));
+    return texts;
+}
+
+} // namespace
+
+// What the checker finds in species files, one fault at a time, and across
+// the files of a set.
+class TestCompendiumChecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void completeDocumentIsClean();
+    void oneFault_data();
+    void oneFault();
+    void unreadableFile_data();
+    void unreadableFile();
+    void missingFile();
+    void sameIdentifiersInTwoFiles();
+    void foldersGiveTheirJsonFiles();
+    void summaryAndJson();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes);
+    QStringList check(const QJsonObject& document);
+
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+void TestCompendiumChecker::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+}
+
+void TestCompendiumChecker::cleanup()
+{
+    folder.reset();
+}
+
+QString TestCompendiumChecker::write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder->filePath(name);
+    return TestFiles::write(path, bytes) ? path : QString();
+}
+
+QStringList TestCompendiumChecker::check(const QJsonObject& document)
+{
+    CompendiumChecker checker;
+    checker.checkFile(write(QStringLiteral("species.json"), QJsonDocument(document).toJson()));
+    return withoutPaths(checker.findings());
+}
+
+void TestCompendiumChecker::completeDocumentIsClean()
+{
+    QCOMPARE(check(CompleteSpecies::document()), QStringList());
+    // Optional values the editor writes in other forms are clean as well.
+    QCOMPARE(check(changed(CompleteSpecies::document(), "Species/StructuralFormula", "")),
+             QStringList());
+    QCOMPARE(check(changed(CompleteSpecies::document(), "Species/StructuralFormula",
+                           QJsonValue::Undefined)),
+             QStringList());
+    QCOMPARE(check(changed(CompleteSpecies::document(), "Species/StructuralFormula",
+                           CompleteSpecies::picture("JPG"))),
+             QStringList());
+    QCOMPARE(check(changed(CompleteSpecies::document(), "Species/CAS", "")), QStringList());
+    const QJsonObject earlierForm{{"E", 9.2}, {"I", 10}};
+    QCOMPARE(check(changed(
+                 changed(changed(CompleteSpecies::document(), "Dataset1/E", QJsonValue::Undefined),
+                         "Dataset1/I", QJsonValue::Undefined),
+                 "Dataset1/Spectrum", QJsonArray{earlierForm})),
+             QStringList());
+}
+
+void TestCompendiumChecker::oneFault_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QStringList>("findings");
+
+    const auto row = [](const char* name, const char* path, const QJsonValue& value,
+                        const QStringList& findings) {
+        QTest::newRow(name) << QString::fromLatin1(path) << value << findings;
+    };
+    row("spectrum file", "Type", "Spectrum v1",
+        {R"(error: not a species file: its "Type" is "Spectrum v1", not "Species v1")"});
+    row("type in other letter case", "Type", "species v1",
+        {R"(error: not a species file: its "Type" is "species v1", not "Species v1")"});
+    row("type a number", "Type", 1,
+        {R"(error: not a species file: its "Type" is a number, not "Species v1")"});
+    row("no type", "Type", QJsonValue::Undefined,
+        {R"(error: not a species file: it has no "Type")"});
+
+    row("no species", "Species", QJsonValue::Undefined, {"error: Species: missing"});
+    row("species an array", "Species", QJsonArray(),
+        {"error: Species: an array instead of an object"});
+    row("mass a string", "Species/Mass", "78.11",
+        {"error: Species/Mass: a string instead of a number"});
+    row("name a number", "Species/Name", 7, {"error: Species/Name: a number instead of a string"});
+    row("AIE null", "Species/AIE", QJsonValue::Null,
+        {"error: Species/AIE: null instead of a string"});
+    row("no aliases", "Species/Aliases", QJsonValue::Undefined,
+        {R"(error: Species: missing "Aliases")"});
+    row("picture a number", "Species/StructuralFormula", 5,
+        {"error: Species/StructuralFormula: a number instead of a string"});
+    row("spectrum an array", "Dataset1", QJsonArray(),
+        {"error: Dataset1: an array instead of an object"});
+    row("title an object", "Dataset1/Title", QJsonObject(),
+        {"error: Dataset1/Title: an object instead of a string"});
+    row("type a string", "Dataset1/SpectType", "2",
+        {"error: Dataset1/SpectType: a string instead of a whole number"});
+    row("type not whole", "Dataset1/SpectType", 2.5,
+        {"error: Dataset1/SpectType: 2.5 instead of a whole number"});
+    row("type out of range", "Dataset1/SpectType", 9,
+        {"error: Dataset1/SpectType: 9 is not a spectrum type (0 to 5)"});
+    row("line spectrum a string", "Dataset1/LineSpectrum", "true",
+        {"error: Dataset1/LineSpectrum: a string instead of a boolean"});
+    row("energies a string", "Dataset1/E", "9.2 9.3",
+        {"error: Dataset1/E: a string instead of an array"});
+    row("no title", "Dataset2/Title", QJsonValue::Undefined,
+        {R"(error: Dataset2: missing "Title")"});
+    // A simulation has no source; an experiment turned into one lacks its keys.
+    row("experiment made a simulation", "Dataset1/SpectType", 4,
+        {R"(error: Dataset1: missing "LevelOfTheory", "ConvolutionFWHM", "AIE")"});
+    row("no intensities", "Dataset1/I", QJsonValue::Undefined, {R"(error: Dataset1: missing "I")"});
+
+    row("CAS check digit", "Species/CAS", "71-43-3",
+        {"error: Species/CAS: 71-43-3 fails its check digit"});
+    row("CAS malformed", "Species/CAS", "71-433",
+        {R"(error: Species/CAS: "71-433" is not a CAS registry number)"});
+    row("CAS with spaces around", "Species/CAS", " 71-43-2 ", {});
+
+    row("picture not Base64", "Species/StructuralFormula", "not base64!",
+        {"error: Species/StructuralFormula: not Base64"});
+    row("picture without padding", "Species/StructuralFormula", "QUI",
+        {"error: Species/StructuralFormula: not Base64"});
+    row("picture not an image", "Species/StructuralFormula", "bm90IGFuIGltYWdl",
+        {"error: Species/StructuralFormula: not a decodable image"});
+
+    row("lines not points", "Dataset1/E", QJsonArray{9.2, "x", 9.3, QJsonValue::Null},
+        {"error: Dataset1: lines 2 and 4 of the point text are not points"});
+    row("one line not a point", "Dataset1/I", QJsonArray{1, 2, true, 4},
+        {"error: Dataset1: line 3 of the point text is not a point"});
+    row("arrays of different length", "Dataset1/E", QJsonArray{9.2, 9.3},
+        {"error: Dataset1: no points: E holds 2 values and I 4"});
+    row("no points", "Dataset2",
+        [] {
+            QJsonObject simulation = CompleteSpecies::simulation();
+            simulation.insert("E", QJsonArray());
+            simulation.insert("I", QJsonArray());
+            return simulation;
+        }(),
+        {"error: Dataset2: no points"});
+    row("earlier form, not points", "Dataset1/Spectrum",
+        QJsonArray{QJsonObject{{"E", 9.2}, {"I", 1}}, 3, QJsonObject{{"E", 9.3}}},
+        {"error: Dataset1: lines 2 and 3 of the point text are not points"});
+    row("earlier form not an array", "Dataset1/Spectrum", QJsonObject(),
+        {"error: Dataset1/Spectrum: an object instead of an array"});
+    row("earlier form beside the arrays", "Dataset1/Spectrum",
+        QJsonArray{QJsonObject{{"E", 9.2}, {"I", 1}}}, {});
+    row("energies out of order", "Dataset1/E", QJsonArray{9.2, 9.203, 9.201, 9.202},
+        {"warning: Dataset1: energies not in ascending order: line 3 is below the line before it"});
+    row("equal energies", "Dataset1/E", QJsonArray{9.2, 9.2, 9.201, 9.202}, {});
+
+    row("bold name", "Species/Name", "<b>Benzene</b>",
+        {R"(error: Species/Name: not restricted rich text: markup other than <sub>, <sup> and )"
+         R"(<br>: "<b>")"});
+    row("self-closing break in a title", "Dataset1/Title", "a<br/>b",
+        {R"(error: Dataset1/Title: not restricted rich text: "<br/>" is not one of <sub>, )"
+         R"(</sub>, <sup>, </sup> and <br>)"});
+    row("span in a source", "Dataset1/Source", "<span>beam</span>",
+        {R"(error: Dataset1/Source: not restricted rich text: markup other than <sub>, <sup> )"
+         R"(and <br>: "<span>")"});
+    row("unclosed run in a level of theory", "Dataset2/LevelOfTheory", "CCSD<sub>T",
+        {R"(error: Dataset2/LevelOfTheory: not restricted rich text: "<sub>" without its )"
+         R"(closing tag)"});
+    row("keys the reader ignores", "dataset1", "anything", {});
+}
+
+void TestCompendiumChecker::oneFault()
+{
+    QFETCH(QString, path);
+    QFETCH(QJsonValue, value);
+    QFETCH(QStringList, findings);
+    QCOMPARE(check(changed(CompleteSpecies::document(), path, value)), findings);
+}
+
+void TestCompendiumChecker::unreadableFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("finding");
+
+    QTest::newRow("missing comma")
+        << QByteArray("{\n  \"Type\": \"Species v1\"\n  \"Species\": {}\n}")
+        << "error: unreadable JSON at line 3, column 4: unterminated "
+           "object";
+    QTest::newRow("cut off") << QByteArray("{\"Type\": \"Species v1\", ")
+                             << "error: unreadable JSON at line 1, column 24: unterminated object";
+    // Columns count characters, not bytes.
+    QTest::newRow("after non-ASCII") << QByteArray("{\"Name\": \"Ångström\" x}")
+                                     << "error: unreadable JSON at line 1, column 22: "
+                                        "unterminated object";
+    QTest::newRow("empty") << QByteArray()
+                           << "error: unreadable JSON at line 1, column 1: illegal "
+                              "value";
+    QTest::newRow("array") << QByteArray("[\"Species v1\"]")
+                           << "error: not a species file: the top level is not a JSON object";
+}
+
+void TestCompendiumChecker::unreadableFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, finding);
+    CompendiumChecker checker;
+    checker.checkFile(write(QStringLiteral("broken.json"), bytes));
+    QCOMPARE(withoutPaths(checker.findings()), QStringList{finding});
+    QCOMPARE(checker.fileCount(), 1);
+}
+
+void TestCompendiumChecker::missingFile()
+{
+    CompendiumChecker checker;
+    const QString path = folder->filePath(QStringLiteral("gone.json"));
+    checker.checkFile(path);
+    QCOMPARE(checker.findings().size(), 1);
+    QCOMPARE(checker.findings().constFirst().path, path);
+    QVERIFY2(checker.findings().constFirst().text().startsWith(path + ": error: cannot be read: "),
+             qPrintable(checker.findings().constFirst().text()));
+}
+
+void TestCompendiumChecker::sameIdentifiersInTwoFiles()
+{
+    const QString inchi = QStringLiteral("InChI=1S/H2O/h1H2");
+    const QString first =
+        write("water.json",
+              QJsonDocument(CompleteSpecies::document("Water", "7732-18-5", inchi)).toJson());
+    const QString second =
+        write("benzene.json",
+              QJsonDocument(CompleteSpecies::document("Benzene", "71-43-2", "")).toJson());
+    const QString third = write(
+        "copy.json", QJsonDocument(CompleteSpecies::document("Copy", "7732-18-5", inchi)).toJson());
+    const QString fourth = write(
+        "again.json", QJsonDocument(CompleteSpecies::document("Again", "71-43-2", "")).toJson());
+
+    CompendiumChecker checker;
+    for (const QString& path : {first, second, third, fourth})
+        checker.checkFile(path);
+    const QList<CompendiumChecker::Finding> expected{
+        {third, CompendiumChecker::Severity::Error,
+         QStringLiteral("the CAS number \"7732-18-5\" is also that of %1").arg(first)},
+        {third, CompendiumChecker::Severity::Error,
+         QStringLiteral("the InChI \"%1\" is also that of %2").arg(inchi, first)},
+        {fourth, CompendiumChecker::Severity::Error,
+         QStringLiteral("the CAS number \"71-43-2\" is also that of %1").arg(second)}};
+    QCOMPARE(checker.findings(), expected);
+}
+
+void TestCompendiumChecker::foldersGiveTheirJsonFiles()
+{
+    QVERIFY(QDir(folder->path()).mkdir("set"));
+    QVERIFY(QDir(folder->path()).mkdir("set/inner"));
+    for (const char* name : {"set/b10.json", "set/b2.JSON", "set/notes.txt", "set/inner/c.json"})
+        QVERIFY(!write(name, "{}").isEmpty());
+    const QString single = write("single.json", "{}");
+    const QString set = folder->filePath("set");
+    QCOMPARE(CompendiumChecker::speciesFilePaths({single, set}),
+             (QStringList{single, set + "/b2.JSON", set + "/b10.json"}));
+}
+
+void TestCompendiumChecker::summaryAndJson()
+{
+    CompendiumChecker none;
+    QCOMPARE(none.summary(), "0 files checked: no findings");
+    none.checkDocument("a.json", CompleteSpecies::document());
+    QCOMPARE(none.summary(), "1 file checked: no findings");
+    QCOMPARE(none.toJson(), QJsonArray());
+
+    CompendiumChecker some;
+    some.checkDocument("a.json", changed(CompleteSpecies::document(), "Species/CAS", "71-43-3"));
+    some.checkDocument("b.json", changed(CompleteSpecies::document("B", "50-00-0", "x"),
+                                         "Dataset1/E", QJsonArray{3, 2, 1, 0}));
+    some.checkDocument("c.json", changed(CompleteSpecies::document("C", "64-17-5", "y"), "Type",
+                                         QJsonValue::Undefined));
+    QCOMPARE(some.errorCount(), 2);
+    QCOMPARE(some.warningCount(), 1);
+    QCOMPARE(some.summary(), "3 files checked: 2 errors, 1 warning");
+    const QJsonArray expected{
+        QJsonObject{{"path", "a.json"},
+                    {"severity", "error"},
+                    {"message", "Species/CAS: 71-43-3 fails its check digit"}},
+        QJsonObject{{"path", "b.json"},
+                    {"severity", "warning"},
+                    {"message", "Dataset1: energies not in ascending order: lines 2, 3 and 4 are "
+                                "below the lines before them"}},
+        QJsonObject{{"path", "c.json"},
+                    {"severity", "error"},
+                    {"message", R"(not a species file: it has no "Type")"}}};
+    QCOMPARE(some.toJson(), expected);
+}
+
+// Without a GUI, as the command line runs: pictures decode all the same.
+QTEST_GUILESS_MAIN(TestCompendiumChecker)
+#include "tst_compendiumchecker.moc"
