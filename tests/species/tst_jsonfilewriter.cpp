@@ -21,12 +21,6 @@ QJsonDocument document(int paddingBytes)
     return QJsonDocument(QJsonObject{{"Type", "Spectrum v1"}, {"Dataset1", record}});
 }
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 } // namespace
 
 class TestJsonFileWriter : public QObject
@@ -86,7 +80,7 @@ void TestJsonFileWriter::writesTheDocument()
     const QByteArray written = TestFiles::read(path);
     QCOMPARE(written, document(paddingBytes).toJson(format));
     QCOMPARE(QJsonDocument::fromJson(written), document(paddingBytes));
-    QCOMPARE(entries(folder->path()), QStringList{"CH4.json"});
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
 }
 
 void TestJsonFileWriter::replacesAnExistingFile()
@@ -96,7 +90,7 @@ void TestJsonFileWriter::replacesAnExistingFile()
 
     QVERIFY(JsonFileWriter::write(path, document(10), QJsonDocument::Indented));
     QCOMPARE(TestFiles::read(path), document(10).toJson(QJsonDocument::Indented));
-    QCOMPARE(entries(folder->path()), QStringList{"CH4.json"});
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
 }
 
 void TestJsonFileWriter::refusesAPathItCannotWrite_data()
@@ -128,9 +122,9 @@ void TestJsonFileWriter::refusesAPathItCannotWrite()
         !JsonFileWriter::write(path, document(10), QJsonDocument::Indented, &errorText, &failure));
     QCOMPARE(errorText, QStringLiteral("Cannot write %1: %2").arg(path, reason));
     QCOMPARE(failure, JsonFileWriter::OpenFailure);
-    QCOMPARE(entries(folder->path()), QStringList({"file.txt", "folder"}));
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList({"file.txt", "folder"}));
     QCOMPARE(TestFiles::read(folder->filePath(QStringLiteral("file.txt"))), "text");
-    QVERIFY(entries(folder->filePath(QStringLiteral("folder"))).isEmpty());
+    QVERIFY(TestFiles::entries(folder->filePath(QStringLiteral("folder"))).isEmpty());
 }
 
 void TestJsonFileWriter::fullDiskKeepsTheOldFile_data()
@@ -159,7 +153,7 @@ void TestJsonFileWriter::fullDiskKeepsTheOldFile()
     if (fillerBytes > 0)
         QVERIFY(TestFiles::write(QDir(disk.path()).filePath(QStringLiteral("filler")),
                                  QByteArray(fillerBytes, 'f')));
-    const QStringList before = entries(disk.path());
+    const QStringList before = TestFiles::entries(disk.path());
 
     QString errorText;
     auto failure = JsonFileWriter::NoFailure;
@@ -168,7 +162,7 @@ void TestJsonFileWriter::fullDiskKeepsTheOldFile()
     QCOMPARE(errorText, QStringLiteral("Cannot write %1: No space left on device").arg(path));
     QCOMPARE(failure, JsonFileWriter::WriteFailure);
     QCOMPARE(TestFiles::read(path), old);
-    QCOMPARE(entries(disk.path()), before);
+    QCOMPARE(TestFiles::entries(disk.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestJsonFileWriter)
