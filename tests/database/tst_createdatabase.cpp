@@ -23,18 +23,6 @@ const QString speciesMessage =
 const QString pathMessage =
     QStringLiteral("Where shall I save the database to? (Click on Set database)");
 
-// How a user selects files in one file dialog: one by its path, several by
-// their paths quoted.
-QString several(const QStringList& paths)
-{
-    if (paths.size() == 1)
-        return paths.constFirst();
-    QStringList quoted;
-    for (const QString& path : paths)
-        quoted.append(QLatin1Char('"') + path + QLatin1Char('"'));
-    return quoted.join(QLatin1Char(' '));
-}
-
 template<typename T>
 T* child(const QWidget* dialog, const char* name)
 {
@@ -106,7 +94,7 @@ void TestCreateDatabase::chooseDatabase(const QString& path)
 
 void TestCreateDatabase::addSpecies(const QStringList& paths)
 {
-    const FileDialogAnswerer answerer(several(paths));
+    const FileDialogAnswerer answerer(paths);
     child<QPushButton>(dialog, "pushButton_2")->click();
     QCOMPARE(answerer.dialogs().size(), 1);
 }
@@ -256,7 +244,7 @@ void TestCreateDatabase::addSpeciesAppendsInOrder()
     const QString neon = SpeciesFixtures::write(dir, "Neon");
     const QString argon = SpeciesFixtures::write(dir, "Argon");
     {
-        const FileDialogAnswerer answerer(several({neon}));
+        const FileDialogAnswerer answerer(QStringList{neon});
         dialog->setFileList();
         const FileDialogAnswerer::Dialog& asked = answerer.dialogs().constFirst();
         QCOMPARE(asked.title, "Select JSON Files to be added to the database");
