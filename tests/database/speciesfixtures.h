@@ -41,6 +41,16 @@ inline QString write(const QDir& folder, const QString& name)
     return TestFiles::write(path, QJsonDocument(document(name)).toJson()) ? path : QString();
 }
 
+// A species file of more than the given size, named name.json: more than a
+// small disk holds.
+inline QString writeLarge(const QDir& folder, const QString& name, int bytes)
+{
+    QJsonObject large = document(name);
+    large.insert(QStringLiteral("Padding"), QString(bytes, QLatin1Char('x')));
+    const QString path = folder.filePath(name + QStringLiteral(".json"));
+    return TestFiles::write(path, QJsonDocument(large).toJson()) ? path : QString();
+}
+
 // Files named s1, s2, ... sN.
 inline QStringList writeMany(const QDir& folder, int count)
 {

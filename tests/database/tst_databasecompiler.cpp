@@ -248,8 +248,7 @@ void TestDatabaseCompiler::fullDiskKeepsTheOldDatabase()
     if (!disk.problem().isEmpty())
         QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk.problem())));
 
-    // More than the disk holds, written after the inputs were all taken.
-    const QStringList files = SpeciesFixtures::writeMany(QDir(folder->path()), 400);
+    const QStringList files{SpeciesFixtures::writeLarge(QDir(folder->path()), "Large", 100 * 1024)};
     const QString onDisk = QDir(disk.path()).filePath(QStringLiteral("database.json"));
     QVERIFY(TestFiles::write(onDisk, "the database of yesterday"));
 
