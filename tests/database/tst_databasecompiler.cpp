@@ -172,6 +172,8 @@ void TestDatabaseCompiler::compactDiffersOnlyInWhiteSpace()
     QVERIFY(indented.contains("\n    \"Entry1\": {"));
     QCOMPARE(parsed(indented), parsed(compact));
     // The same text once the indented one loses the white space between tokens.
+    // Each exactly what the toolkit writes for the document.
+    QCOMPARE(QJsonDocument::fromJson(indented).toJson(QJsonDocument::Indented), indented);
     QCOMPARE(QJsonDocument::fromJson(indented).toJson(QJsonDocument::Compact), compact);
     // Without any white space at all, the two are the same bytes.
     const auto stripped = [](QByteArray text) {

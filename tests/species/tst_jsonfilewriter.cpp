@@ -33,6 +33,8 @@ private slots:
 
     void writesTheDocument_data();
     void writesTheDocument();
+    void writesTheWritersOwnText_data();
+    void writesTheWritersOwnText();
     void replacesAnExistingFile();
     void refusesAPathItCannotWrite_data();
     void refusesAPathItCannotWrite();
@@ -63,6 +65,35 @@ void TestJsonFileWriter::writesTheDocument_data()
     QTest::addRow("compact") << QJsonDocument::Compact << 10;
     // Beyond the file device's write buffer.
     QTest::addRow("indented, large") << QJsonDocument::Indented << 300000;
+}
+
+void TestJsonFileWriter::writesTheWritersOwnText_data()
+{
+    QTest::addColumn<QJsonDocument>("document");
+
+    const QJsonObject nested{{"Empty", QJsonObject()},
+                             {"List", QJsonArray{1.5, QJsonObject{{"In", "list"}}, QJsonArray()}},
+                             {"Text", QStringLiteral("\"quoted\"\n\t\u00e9")}};
+    QTest::addRow("empty object") << QJsonDocument(QJsonObject());
+    QTest::addRow("one member") << QJsonDocument(QJsonObject{{"Type", "Database v1"}});
+    QTest::addRow("nested members")
+        << QJsonDocument(QJsonObject{{"Entry1", nested}, {"Entry10", nested}, {"Number", 2}});
+    QTest::addRow("array at the top") << QJsonDocument(QJsonArray{nested, 3});
+    QTest::addRow("empty array") << QJsonDocument(QJsonArray());
+}
+
+// Written a piece at a time, the file holds exactly the text the toolkit
+// makes of the whole document.
+void TestJsonFileWriter::writesTheWritersOwnText()
+{
+    QFETCH(QJsonDocument, document);
+
+    const QString path = folder->filePath(QStringLiteral("document.json"));
+    for (const QJsonDocument::JsonFormat format :
+         {QJsonDocument::Indented, QJsonDocument::Compact}) {
+        QVERIFY(JsonFileWriter::write(path, document, format));
+        QCOMPARE(TestFiles::read(path), document.toJson(format));
+    }
 }
 
 void TestJsonFileWriter::writesTheDocument()
