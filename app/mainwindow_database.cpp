@@ -37,16 +37,16 @@ bool MainWindow::compileSpeciesFiles(const QStringList& files, const QString& ou
 {
     DatabaseCompiler::Result result;
     {
-        // One step per input and one for the write; the dialog closes before
-        // any box about the outcome.
-        QProgressDialog progress(tr("Compiling the species database..."), tr("Cancel"), 0,
-                                 int(files.size()) + 1, this);
+        // The compile tells its number of steps as it starts. The dialog
+        // closes before any box about the outcome.
+        QProgressDialog progress(tr("Compiling the species database..."), tr("Cancel"), 0, 0, this);
         progress.setWindowTitle(tr("Create database"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(progressDelayMs);
         result = DatabaseCompiler::compile(files, outputPath,
                                            {version, databaseName, title, QDate::currentDate()},
-                                           compact, [&progress](qsizetype done, qsizetype) {
+                                           compact, [&progress](qsizetype done, qsizetype total) {
+                                               progress.setMaximum(int(total));
                                                progress.setValue(int(done));
                                                return !progress.wasCanceled();
                                            });

@@ -21,6 +21,11 @@ DatabaseCompiler::Result failed(DatabaseCompiler::Failure failure, const QString
     return {failure, file, message, reason};
 }
 
+DatabaseCompiler::Result cancelled()
+{
+    return {DatabaseCompiler::Cancelled, QString(), QString(), QString()};
+}
+
 DatabaseCompiler::Result invalidType(const QString& path, const QString& reason)
 {
     return failed(DatabaseCompiler::InvalidSpeciesType, path,
@@ -56,24 +61,24 @@ DatabaseCompiler::Result readEntry(const QString& path, QJsonObject* entry)
     return {};
 }
 
-} // namespace
-
-DatabaseCompiler::Result DatabaseCompiler::compose(const QStringList& files, const Header& header,
-                                                   QJsonObject* document, const Progress& progress)
+// The document of the files in memory, in *document (when the result
+// succeeded); reading the inputs are the first steps of total.
+DatabaseCompiler::Result compose(const QStringList& files, const DatabaseCompiler::Header& header,
+                                 QJsonObject* document, const DatabaseCompiler::Progress& progress,
+                                 qsizetype total)
 {
     QJsonObject database{
-        {QStringLiteral("Type"), type},
+        {QStringLiteral("Type"), DatabaseCompiler::type},
         {QStringLiteral("Header"),
          QJsonObject{{QStringLiteral("Version"), header.version},
                      {QStringLiteral("Database"), header.databaseName},
                      {QStringLiteral("Title"), header.title},
                      {QStringLiteral("Date"), header.date.toString(Qt::ISODate)}}}};
-    const qsizetype total = files.size();
-    for (qsizetype i = 0; i < total; ++i) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
         if (progress && !progress(i, total))
-            return failed(Cancelled, QString(), QString(), QString());
+            return cancelled();
         QJsonObject entry;
-        const Result read = readEntry(files.at(i), &entry);
+        const DatabaseCompiler::Result read = readEntry(files.at(i), &entry);
         if (!read.succeeded())
             return read;
         database.insert(QStringLiteral("Entry%1").arg(i + 1), entry);
@@ -82,20 +87,30 @@ DatabaseCompiler::Result DatabaseCompiler::compose(const QStringList& files, con
     return {};
 }
 
+} // namespace
+
 DatabaseCompiler::Result DatabaseCompiler::compile(const QStringList& files,
                                                    const QString& outputPath, const Header& header,
                                                    bool compact, const Progress& progress)
 {
+    // The database has one member per input, the header and the type.
+    const qsizetype inputs = files.size();
+    const qsizetype total = inputs + inputs + 2;
     QJsonObject database;
-    const Result composed = compose(files, header, &database, progress);
+    const Result composed = compose(files, header, &database, progress, total);
     if (!composed.succeeded())
         return composed;
-    if (progress && !progress(files.size(), files.size()))
-        return failed(Cancelled, QString(), QString(), QString());
+    // Writing each member is a step after the inputs.
+    const auto writing = [&progress, inputs, total](qsizetype done, qsizetype) {
+        return !progress || progress(inputs + done, total);
+    };
     QString errorText;
-    if (!JsonFileWriter::write(outputPath, QJsonDocument(database),
-                               compact ? QJsonDocument::Compact : QJsonDocument::Indented,
-                               &errorText))
-        return failed(OutputFailure, outputPath, errorText, QString());
-    return {};
+    JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
+    if (JsonFileWriter::write(outputPath, QJsonDocument(database),
+                              compact ? QJsonDocument::Compact : QJsonDocument::Indented,
+                              &errorText, &failure, writing))
+        return {};
+    if (failure == JsonFileWriter::Cancelled)
+        return cancelled();
+    return failed(OutputFailure, outputPath, errorText, QString());
 }

@@ -51,15 +51,11 @@ public:
         bool succeeded() const { return failure == NoFailure; }
     };
 
-    // Asked before each input is read, with the number read so far and the
-    // number of inputs, and once more before the output is written; false
-    // stops the compile there and leaves the output as it was.
+    // Asked before each step, with the number of steps done and their count:
+    // a step reads one input, or writes one member of the database (each
+    // entry, the header and the type). False stops the compile there and
+    // leaves the output as it was.
     using Progress = std::function<bool(qsizetype done, qsizetype total)>;
-
-    // The document of the files in memory, in *document (when the result
-    // succeeded).
-    static Result compose(const QStringList& files, const Header& header, QJsonObject* document,
-                          const Progress& progress = Progress());
 
     // Writes the document to outputPath, compact or indented JSON.
     static Result compile(const QStringList& files, const QString& outputPath, const Header& header,

@@ -5,8 +5,6 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include <functional>
-
 namespace {
 bool fail(const QString& path, const QString& reason, QString* errorText,
           JsonFileWriter::Failure step, JsonFileWriter::Failure* failure)
@@ -22,9 +20,11 @@ bool fail(const QString& path, const QString& reason, QString* errorText,
 // The text of the document in pieces, each piece written as soon as it is
 // made: a top-level object member by member, so that a large document is
 // never held whole as text. Together the pieces are exactly
-// document.toJson(format). False as soon as one piece is not written.
+// document.toJson(format). Stops at the first piece not written and, with
+// *cancelled set, when progress says so.
 bool writeText(const QJsonDocument& document, QJsonDocument::JsonFormat format,
-               const std::function<bool(const QByteArray&)>& writePiece)
+               const std::function<bool(const QByteArray&)>& writePiece,
+               const JsonFileWriter::Progress& progress, bool* cancelled)
 {
     const QJsonObject object = document.object();
     if (!document.isObject() || object.isEmpty())
@@ -36,7 +36,12 @@ bool writeText(const QJsonDocument& document, QJsonDocument::JsonFormat format,
     const qsizetype closing = compact ? 1 : 3;
     if (!writePiece(compact ? "{" : "{\n"))
         return false;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+    qsizetype done = 0;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it, ++done) {
+        if (progress && !progress(done, object.size())) {
+            *cancelled = true;
+            return false;
+        }
         if (it != object.constBegin() && !writePiece(compact ? "," : ",\n"))
             return false;
         const QByteArray alone = QJsonDocument(QJsonObject{{it.key(), it.value()}}).toJson(format);
@@ -50,7 +55,8 @@ bool writeText(const QJsonDocument& document, QJsonDocument::JsonFormat format,
 } // namespace
 
 bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
-                           QJsonDocument::JsonFormat format, QString* errorText, Failure* failure)
+                           QJsonDocument::JsonFormat format, QString* errorText, Failure* failure,
+                           const Progress& progress)
 {
     if (failure)
         *failure = NoFailure;
@@ -73,10 +79,13 @@ bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
         }
         return true;
     };
-    if (!writeText(document, format, writePiece)) {
-        const QString reason = file.errorString();
+    bool cancelled = false;
+    if (!writeText(document, format, writePiece, progress, &cancelled)) {
+        const QString reason = cancelled
+                                   ? QCoreApplication::translate("JsonFileWriter", "cancelled")
+                                   : file.errorString();
         file.cancelWriting();
-        return fail(path, reason, errorText, WriteFailure, failure);
+        return fail(path, reason, errorText, cancelled ? Cancelled : WriteFailure, failure);
     }
     if (!file.commit())
         return fail(path, file.errorString(), errorText, WriteFailure, failure);

@@ -43,7 +43,7 @@ private slots:
     void missingInputStopsAndKeepsTheOutput();
     void unwritableOutputFails();
     void fullDiskKeepsTheOldDatabase();
-    void progressIsAskedPerInputAndBeforeTheWrite();
+    void progressIsAskedPerInputAndPerMember();
     void cancelKeepsTheOutput_data();
     void cancelKeepsTheOutput();
 
@@ -262,7 +262,7 @@ void TestDatabaseCompiler::fullDiskKeepsTheOldDatabase()
     QCOMPARE(TestFiles::entries(disk.path()), QStringList{"database.json"});
 }
 
-void TestDatabaseCompiler::progressIsAskedPerInputAndBeforeTheWrite()
+void TestDatabaseCompiler::progressIsAskedPerInputAndPerMember()
 {
     const QStringList files = SpeciesFixtures::writeMany(QDir(folder->path()), 3);
     QList<std::pair<qsizetype, qsizetype>> asked;
@@ -275,8 +275,13 @@ void TestDatabaseCompiler::progressIsAskedPerInputAndBeforeTheWrite()
                                           return true;
                                       })
                 .succeeded());
-    const QList<std::pair<qsizetype, qsizetype>> expected{{0, 3}, {1, 3}, {2, 3}, {3, 3}};
+    // Three inputs read, then five members written: three entries, the
+    // header and the type.
+    QList<std::pair<qsizetype, qsizetype>> expected;
+    for (qsizetype step = 0; step < 8; ++step)
+        expected.append({step, 8});
     QCOMPARE(asked, expected);
+    // The file is replaced only after the last step.
     QVERIFY(!writtenBeforeAsked);
     QVERIFY(QFile::exists(output));
 }
@@ -286,10 +291,14 @@ void TestDatabaseCompiler::cancelKeepsTheOutput_data()
     QTest::addColumn<qsizetype>("cancelAt");
     QTest::addColumn<bool>("outputExisted");
 
+    // Four inputs: four steps of reading, then six of writing.
     QTest::addRow("before the first input") << qsizetype(0) << true;
-    QTest::addRow("midway") << qsizetype(2) << true;
-    QTest::addRow("before the write") << qsizetype(4) << true;
-    QTest::addRow("midway, no output yet") << qsizetype(2) << false;
+    QTest::addRow("while reading") << qsizetype(2) << true;
+    QTest::addRow("before the first member is written") << qsizetype(4) << true;
+    QTest::addRow("while writing") << qsizetype(7) << true;
+    QTest::addRow("before the last member") << qsizetype(9) << true;
+    QTest::addRow("while reading, no output yet") << qsizetype(2) << false;
+    QTest::addRow("while writing, no output yet") << qsizetype(7) << false;
 }
 
 void TestDatabaseCompiler::cancelKeepsTheOutput()
@@ -298,15 +307,15 @@ void TestDatabaseCompiler::cancelKeepsTheOutput()
     QFETCH(bool, outputExisted);
 
     const QDir dir(folder->path());
-    QStringList files = SpeciesFixtures::writeMany(dir, 4);
+    const QStringList files = SpeciesFixtures::writeMany(dir, 4);
     if (outputExisted)
         QVERIFY(TestFiles::write(output, "the database of yesterday"));
     qsizetype lastAsked = -1;
 
     const DatabaseCompiler::Result result = DatabaseCompiler::compile(
-        files, output, header, false, [&lastAsked, cancelAt](qsizetype done, qsizetype) {
+        files, output, header, false, [&lastAsked, cancelAt](qsizetype done, qsizetype total) {
             lastAsked = done;
-            return done < cancelAt;
+            return total == 10 && done < cancelAt;
         });
     QCOMPARE(result.failure, DatabaseCompiler::Cancelled);
     QVERIFY(result.message.isEmpty());

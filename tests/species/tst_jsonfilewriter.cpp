@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,9 @@ private slots:
     void writesTheWritersOwnText_data();
     void writesTheWritersOwnText();
     void replacesAnExistingFile();
+    void progressIsAskedPerMember();
+    void cancelKeepsTheOldFile_data();
+    void cancelKeepsTheOldFile();
     void refusesAPathItCannotWrite_data();
     void refusesAPathItCannotWrite();
     void fullDiskKeepsTheOldFile_data();
@@ -121,6 +125,45 @@ void TestJsonFileWriter::replacesAnExistingFile()
 
     QVERIFY(JsonFileWriter::write(path, document(10), QJsonDocument::Indented));
     QCOMPARE(TestFiles::read(path), document(10).toJson(QJsonDocument::Indented));
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
+}
+
+void TestJsonFileWriter::progressIsAskedPerMember()
+{
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QList<std::pair<qsizetype, qsizetype>> asked;
+    QVERIFY(JsonFileWriter::write(path, document(10), QJsonDocument::Indented, nullptr, nullptr,
+                                  [&asked](qsizetype done, qsizetype total) {
+                                      asked.append({done, total});
+                                      return true;
+                                  }));
+    const QList<std::pair<qsizetype, qsizetype>> expected{{0, 2}, {1, 2}};
+    QCOMPARE(asked, expected);
+    QCOMPARE(TestFiles::read(path), document(10).toJson(QJsonDocument::Indented));
+}
+
+void TestJsonFileWriter::cancelKeepsTheOldFile_data()
+{
+    QTest::addColumn<qsizetype>("cancelAt");
+
+    QTest::addRow("before the first member") << qsizetype(0);
+    QTest::addRow("after the first member") << qsizetype(1);
+}
+
+void TestJsonFileWriter::cancelKeepsTheOldFile()
+{
+    QFETCH(qsizetype, cancelAt);
+
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QVERIFY(TestFiles::write(path, "old"));
+    QString errorText;
+    auto failure = JsonFileWriter::NoFailure;
+    QVERIFY(
+        !JsonFileWriter::write(path, document(10), QJsonDocument::Indented, &errorText, &failure,
+                               [cancelAt](qsizetype done, qsizetype) { return done < cancelAt; }));
+    QCOMPARE(failure, JsonFileWriter::Cancelled);
+    QCOMPARE(errorText, QStringLiteral("Cannot write %1: cancelled").arg(path));
+    QCOMPARE(TestFiles::read(path), "old");
     QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
 }
 
