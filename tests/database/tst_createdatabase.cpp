@@ -51,6 +51,8 @@ private slots:
     void formAsBuilt();
     void acceptChecksInOrder_data();
     void acceptChecksInOrder();
+    void cancelClosesWithoutChecks_data();
+    void cancelClosesWithoutChecks();
     void setDatabaseTakesTheChosenPath();
     void cancelledSecondSetDatabaseForgetsThePath();
     void addSpeciesAppendsInOrder();
@@ -191,6 +193,29 @@ void TestCreateDatabase::acceptChecksInOrder()
     // Kept open with all its values.
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->myfiles(), files);
+}
+
+void TestCreateDatabase::cancelClosesWithoutChecks_data()
+{
+    QTest::addColumn<bool>("escape");
+
+    QTest::addRow("Cancel button") << false;
+    QTest::addRow("Escape key") << true;
+}
+
+void TestCreateDatabase::cancelClosesWithoutChecks()
+{
+    QFETCH(bool, escape);
+
+    dialog->show();
+    const MessageBoxCatcher catcher;
+    if (escape)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    QVERIFY(catcher.boxes().isEmpty());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestCreateDatabase::setDatabaseTakesTheChosenPath()
