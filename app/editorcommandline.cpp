@@ -6,13 +6,11 @@
 
 EditorCommandLine::EditorCommandLine()
     : createDatabase(QStringLiteral("create-database"),
-                     QCoreApplication::translate(
-                         "EditorCommandLine",
-                         "Start with the dialog that compiles species files into a database."))
+                     tr("Start with the dialog that compiles species files into a database."))
 {
-    parser.setApplicationDescription(QCoreApplication::translate(
-        "EditorCommandLine", "Edits the species files of a compendium of photoelectron and "
-                             "photoion spectra."));
+    parser.setApplicationDescription(
+        tr("Edits the species files of a compendium of photoelectron and "
+           "photoion spectra."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(createDatabase);

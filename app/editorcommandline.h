@@ -3,6 +3,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 
 class MainWindow;
@@ -11,6 +12,8 @@ class MainWindow;
 // starts the editor with the database dialog open.
 class EditorCommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(EditorCommandLine)
+
 public:
     EditorCommandLine();
 

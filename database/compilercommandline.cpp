@@ -8,15 +8,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("CompilerCommandLine", text);
-}
-
-} // namespace
-
 CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& arguments,
                                                        QTextStream& out, QTextStream& err)
 {

@@ -1,6 +1,7 @@
 #ifndef COMPILERCOMMANDLINE_H
 #define COMPILERCOMMANDLINE_H
 
+#include <QCoreApplication>
 #include <QStringList>
 
 class QTextStream;
@@ -14,6 +15,8 @@ class QTextStream;
 // compiler.
 class CompilerCommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(CompilerCommandLine)
+
 public:
     enum ExitCode
     {

@@ -3,17 +3,11 @@
 #include "species/jsonfilewriter.h"
 #include "species/speciesfile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("DatabaseCompiler", text);
-}
 
 DatabaseCompiler::Result failed(DatabaseCompiler::Failure failure, const QString& file,
                                 const QString& message, const QString& reason)
@@ -29,7 +23,7 @@ DatabaseCompiler::Result cancelled()
 DatabaseCompiler::Result invalidType(const QString& path, const QString& reason)
 {
     return failed(DatabaseCompiler::InvalidSpeciesType, path,
-                  tr("Invalid species type in file: ") + path, reason);
+                  DatabaseCompiler::tr("Invalid species type in file: ") + path, reason);
 }
 
 // The species file's content for its entry, or why the file is no species
@@ -38,24 +32,23 @@ DatabaseCompiler::Result readEntry(const QString& path, QJsonObject* entry)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failed(DatabaseCompiler::InputOpenFailure, path, tr("Could not open file: ") + path,
-                      file.errorString());
+        return failed(DatabaseCompiler::InputOpenFailure, path,
+                      DatabaseCompiler::tr("Could not open file: ") + path, file.errorString());
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return invalidType(
-            path,
-            tr("not JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
+        return invalidType(path, DatabaseCompiler::tr("not JSON: %1 at offset %2")
+                                     .arg(parseError.errorString())
+                                     .arg(parseError.offset));
     if (!document.isObject())
-        return invalidType(path, tr("not a JSON object"));
+        return invalidType(path, DatabaseCompiler::tr("not a JSON object"));
     *entry = document.object();
     if (!SpeciesFile::isSpeciesDocument(*entry)) {
         const QJsonValue found = entry->value(QStringLiteral("Type"));
-        return invalidType(
-            path,
-            found.isString()
-                ? tr("its \"Type\" is \"%1\", not \"%2\"").arg(found.toString(), SpeciesFile::type)
-                : tr("its \"Type\" is missing or not text"));
+        return invalidType(path, found.isString()
+                                     ? DatabaseCompiler::tr("its \"Type\" is \"%1\", not \"%2\"")
+                                           .arg(found.toString(), SpeciesFile::type)
+                                     : DatabaseCompiler::tr("its \"Type\" is missing or not text"));
     }
     entry->remove(QStringLiteral("Type"));
     return {};

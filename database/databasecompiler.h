@@ -1,6 +1,7 @@
 #ifndef DATABASECOMPILER_H
 #define DATABASECOMPILER_H
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -16,6 +17,8 @@
 // one survives any failure.
 class DatabaseCompiler
 {
+    Q_DECLARE_TR_FUNCTIONS(DatabaseCompiler)
+
 public:
     static inline const QString type = QStringLiteral("Database v1");
 
