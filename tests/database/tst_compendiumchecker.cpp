@@ -12,26 +12,7 @@
 
 namespace {
 
-// The document with the value at "Key" or "Key/Member" replaced, or removed
-// when the value is undefined.
-QJsonObject changed(QJsonObject document, const QString& path, const QJsonValue& value)
-{
-    const QStringList keys = path.split(u'/');
-    if (keys.size() == 1) {
-        if (value.isUndefined())
-            document.remove(keys.at(0));
-        else
-            document.insert(keys.at(0), value);
-        return document;
-    }
-    QJsonObject inner = document.value(keys.at(0)).toObject();
-    if (value.isUndefined())
-        inner.remove(keys.at(1));
-    else
-        inner.insert(keys.at(1), value);
-    document.insert(keys.at(0), inner);
-    return document;
-}
+using CompleteSpecies::changed;
 
 // The findings without their path, which the tests choose.
 QStringList withoutPaths(const QList<CompendiumChecker::Finding>& findings)

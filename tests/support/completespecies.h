@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // Species documents as the editor writes them, every key present and every
 // value well-formed: the clean starting point that tests of the checker and
@@ -89,6 +90,22 @@ document(const QString& name = QStringLiteral("Benzene"),
             {"Species", species(name, cas, inchi)},
             {"Dataset1", experiment()},
             {"Dataset2", simulation()}};
+}
+
+// The document with the value at "Key" or "Key/Member" replaced, or removed
+// when the value is undefined.
+inline QJsonObject changed(QJsonObject document, const QString& path, const QJsonValue& value)
+{
+    const QStringList keys = path.split(u'/');
+    QJsonObject inner = keys.size() == 1 ? document : document.value(keys.at(0)).toObject();
+    if (value.isUndefined())
+        inner.remove(keys.constLast());
+    else
+        inner.insert(keys.constLast(), value);
+    if (keys.size() == 1)
+        return inner;
+    document.insert(keys.at(0), inner);
+    return document;
 }
 
 } // namespace CompleteSpecies
