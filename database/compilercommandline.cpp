@@ -1,5 +1,6 @@
 #include "database/compilercommandline.h"
 
+#include "database/checkcommandline.h"
 #include "database/databasecompiler.h"
 
 #include <QCommandLineOption>
@@ -15,7 +16,7 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
         arguments.isEmpty() ? QString() : QFileInfo(arguments.constFirst()).fileName();
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        tr("Compiles species files into one database file (\"Database v1\")."));
+        tr("Compiles species files into one database file (\"Database v1\"), or checks them."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption dbVersion(QStringLiteral("db-version"),
@@ -29,10 +30,19 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
                                      tr("Write compact JSON instead of indented."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     tr("The database file to write."), tr("OUT.json"));
-    parser.addOptions({dbVersion, release, title, compact, output});
-    parser.addPositionalArgument(QStringLiteral("SPECIES.json"),
-                                 tr("The species files, in the order of their entries."),
-                                 QStringLiteral("SPECIES.json..."));
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        tr("Check the species files given, and those of the folders given, instead of "
+           "compiling: one line per finding, then a summary; exit status 1 when a finding is "
+           "an error."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  tr("With --check, print the findings as a JSON array."));
+    parser.addOptions({dbVersion, release, title, compact, output, check, json});
+    parser.addPositionalArgument(
+        QStringLiteral("SPECIES.json"),
+        tr("The species files, in the order of their entries; with --check, species files "
+           "and folders."),
+        QStringLiteral("SPECIES.json..."));
 
     const auto wrong = [&](const QString& problem) {
         err << program << ": " << problem << '\n'
@@ -52,6 +62,18 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
         out.flush();
         return Written;
     }
+    if (parser.isSet(check)) {
+        // A script that names an output expects a database, which a check never writes.
+        if (parser.isSet(output) || parser.isSet(compact))
+            return wrong(tr("--check writes no database: leave out --output and --compact"));
+        if (parser.positionalArguments().isEmpty())
+            return wrong(tr("no species file or folder to check"));
+        return CheckCommandLine::run(parser.positionalArguments(), parser.isSet(json), out, err)
+                   ? CheckedClean
+                   : CheckFoundErrors;
+    }
+    if (parser.isSet(json))
+        return wrong(tr("--json goes with --check"));
     // Required rather than defaulted: a script that forgot one would
     // otherwise get a header nobody asked for.
     for (const QCommandLineOption& required : {dbVersion, release, title, output}) {

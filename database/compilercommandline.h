@@ -10,9 +10,10 @@ class QTextStream;
 //
 //   quorvel-compile-database --db-version 1.0 --release 3.0 --title TEXT
 //                            [--compact] -o OUT.json SPECIES.json...
+//   quorvel-compile-database --check [--json] FILE_OR_FOLDER...
 //
 // It writes the document the editor's database dialog writes, from the same
-// compiler.
+// compiler, or checks species files (CheckCommandLine).
 class CompilerCommandLine
 {
     Q_DECLARE_TR_FUNCTIONS(CompilerCommandLine)
@@ -22,7 +23,10 @@ public:
     {
         Written = 0,
         CompileFailed = 1,
-        WrongArguments = 2
+        WrongArguments = 2,
+        // --check: no finding is an error, or some are.
+        CheckedClean = 0,
+        CheckFoundErrors = 1
     };
 
     // Runs the program on its arguments, the first being the program's name:

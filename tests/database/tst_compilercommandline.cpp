@@ -1,5 +1,6 @@
 #include "database/compilercommandline.h"
 #include "database/databasecompiler.h"
+#include "tests/database/commandlinerun.h"
 #include "tests/database/speciesfixtures.h"
 #include "tests/support/testfiles.h"
 
@@ -13,28 +14,9 @@
 
 #include <memory>
 
-namespace {
-
-const QString program = QStringLiteral("quorvel-compile-database");
-
-// A run in this process: the exit code and what went to each stream.
-struct Run
-{
-    CompilerCommandLine::ExitCode code;
-    QString out;
-    QString err;
-};
-
-Run runHere(const QStringList& arguments)
-{
-    Run run{CompilerCommandLine::Written, QString(), QString()};
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.code = CompilerCommandLine::run(QStringList{program} + arguments, out, err);
-    return run;
-}
-
-} // namespace
+using CommandLineRun::program;
+using CommandLineRun::Run;
+using CommandLineRun::runHere;
 
 class TestCompilerCommandLine : public QObject
 {
@@ -125,6 +107,16 @@ void TestCompilerCommandLine::wrongArgumentsAreRefused_data()
     QTest::addRow("unknown option")
         << header + QStringList{"--indent", "-o", "x", "a.json"} << "Unknown option 'indent'.";
     QTest::addRow("value missing") << QStringList{"--title"} << "Missing value after '--title'.";
+    QTest::addRow("nothing to check")
+        << QStringList{"--check"} << "no species file or folder to check";
+    QTest::addRow("check with an output")
+        << QStringList{"--check", "-o", "out.json", "a.json"}
+        << "--check writes no database: leave out --output and --compact";
+    QTest::addRow("check compact")
+        << QStringList{"--check", "--compact", "a.json"}
+        << "--check writes no database: leave out --output and --compact";
+    QTest::addRow("JSON without check")
+        << header + QStringList{"--json", "-o", "out.json", "a.json"} << "--json goes with --check";
 }
 
 void TestCompilerCommandLine::wrongArgumentsAreRefused()

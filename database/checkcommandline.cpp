@@ -1,0 +1,25 @@
+#include "database/checkcommandline.h"
+
+#include "database/compendiumchecker.h"
+
+#include <QJsonDocument>
+#include <QTextStream>
+
+bool CheckCommandLine::run(const QStringList& filesOrFolders, bool json, QTextStream& out,
+                           QTextStream& err)
+{
+    CompendiumChecker checker;
+    for (const QString& path : CompendiumChecker::speciesFilePaths(filesOrFolders))
+        checker.checkFile(path);
+    if (json) {
+        out << QJsonDocument(checker.toJson()).toJson(QJsonDocument::Indented);
+        err << checker.summary() << '\n';
+    } else {
+        for (const CompendiumChecker::Finding& finding : checker.findings())
+            out << finding.text() << '\n';
+        out << checker.summary() << '\n';
+    }
+    out.flush();
+    err.flush();
+    return checker.errorCount() == 0;
+}

@@ -1,0 +1,28 @@
+#ifndef CHECKCOMMANDLINE_H
+#define CHECKCOMMANDLINE_H
+
+#include <QCoreApplication>
+#include <QStringList>
+
+class QTextStream;
+
+// The checking mode of the headless database compiler:
+//
+//   quorvel-compile-database --check [--json] FILE_OR_FOLDER...
+//
+// It reads every species file given, and the ".json" files of every folder
+// given, as the editor would, and writes nothing.
+class CheckCommandLine
+{
+    Q_DECLARE_TR_FUNCTIONS(CheckCommandLine)
+
+public:
+    // Prints one line per finding, "path: severity: message", then the
+    // summary, all to out; with json, the findings as one JSON array to out
+    // and the summary to err, so that out holds the JSON alone. True when no
+    // finding is an error.
+    static bool run(const QStringList& filesOrFolders, bool json, QTextStream& out,
+                    QTextStream& err);
+};
+
+#endif // CHECKCOMMANDLINE_H
