@@ -12,6 +12,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QJsonDocument;
 class QJsonObject;
+class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
 class SpeciesModel;
@@ -96,6 +97,9 @@ private:
     // it once for its own check and the load.
     bool loadSpeciesDocument(const QJsonObject& document);
     bool saveSpeciesToFile();
+    // The document as Save writes it, from the species record and each
+    // spectrum window's record in creation order.
+    QJsonObject speciesDocument() const;
     // What the file dialogs of species and spectrum files offer.
     static QString jsonFilter();
     // Writes a document as indented JSON; on failure shows openFailureText
@@ -113,6 +117,13 @@ private:
     void addSpectrumWindowToMdiArea(SpectrumWindow* window);
     SpectrumWindow* activeSpectrumWindow() const;
 
+    // The checker's findings on the open document after an open or a save, in
+    // the status bar (mainwindow_check.cpp). The document is read from the
+    // records, never from the point editors.
+    void checkOpenDocument();
+    void showDocumentFindings(const QJsonObject& document);
+    void clearDocumentFindings();
+
     // Stepping through a folder's species files (mainwindow_folder.cpp).
     bool navigateSpeciesFiles(const QString& path, int step);
 
@@ -126,6 +137,8 @@ private:
     bool isModified;
     // Made on first use and kept, so the next run shows the values left in it.
     CreateDatabase* createDatabaseDialog = nullptr;
+    // Made on the first findings shown.
+    QLabel* labelFindings = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -80,6 +80,7 @@ void MainWindow::cleanUp()
         speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
     mapper->toFirst();
     updateWindowTitle(false);
+    clearDocumentFindings();
 }
 
 void MainWindow::loadSpeciesFromFile()
@@ -117,6 +118,7 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     currentFilePath = fileName;
     updateWindowTitle(false);
     setlastfolder(fileName);
+    checkOpenDocument();
     return true;
 }
 
@@ -194,15 +196,21 @@ bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
 bool MainWindow::saveSpeciesToFile()
 {
     commitFocusedField();
+    const QJsonDocument document(speciesDocument());
+    if (!writeJsonFile(currentFilePath, document, tr("Could not open file for writing.")))
+        return false;
+    updateWindowTitle(false);
+    showDocumentFindings(document.object());
+    return true;
+}
+
+QJsonObject MainWindow::speciesDocument() const
+{
     QList<QJsonObject> spectra;
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (const QMdiSubWindow* subWindow : subWindows) {
         if (const auto* spectrum = qobject_cast<const SpectrumWindow*>(subWindow->widget()))
             spectra.append(spectrum->toJson());
     }
-    const QJsonDocument document(SpeciesFile::compose(speciesModel->toJson(), spectra));
-    if (!writeJsonFile(currentFilePath, document, tr("Could not open file for writing.")))
-        return false;
-    updateWindowTitle(false);
-    return true;
+    return SpeciesFile::compose(speciesModel->toJson(), spectra);
 }

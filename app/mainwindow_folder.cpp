@@ -107,4 +107,6 @@ void MainWindow::dropEvent(QDropEvent* event)
     currentFilePath = loadJSONSpecies(path) ? path : QString();
     updateWindowTitle(false);
     setlastfolder(path);
+    if (!currentFilePath.isEmpty())
+        checkOpenDocument();
 }
