@@ -43,12 +43,14 @@ bench: deps
 	@sh tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory \
-	  quorvel-bench-window quorvel-bench-document quorvel-bench-database quorvel-compile-database
+	  quorvel-bench-window quorvel-bench-document quorvel-bench-database quorvel-compile-database \
+	  quorvel-bench-check
 	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
 	  --document $(BENCH_DIR)/bench/quorvel-bench-document \
 	  --database $(BENCH_DIR)/bench/quorvel-bench-database \
-	  --compiler $(BENCH_DIR)/database/quorvel-compile-database
+	  --compiler $(BENCH_DIR)/database/quorvel-compile-database \
+	  --check $(BENCH_DIR)/bench/quorvel-bench-check
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)

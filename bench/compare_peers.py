@@ -22,7 +22,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import struct
 import time
+import zlib
 
 import numpy
 import pandas
@@ -279,6 +281,64 @@ def python_compile(paths, output, compact):
     os.replace(temporary, output)
 
 
+CHECK_COMPARISONS = [("check_1000", "compile_1000", "check-1000 vs compile-1000")]
+
+
+def png(width, height, state):
+    """A PNG file of noise, which compresses little: about 3 bytes a pixel."""
+    rows = bytearray()
+    for _ in range(height):
+        rows.append(0)
+        for _ in range(width * 3):
+            state = lcg(state)
+            rows.append(state >> 56)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
+
+
+def cas_number(first):
+    """A CAS registry number with the given first group and its check digit."""
+    digits = f"{first}00"
+    check = sum(int(digit) * weight for weight, digit in enumerate(reversed(digits), 1)) % 10
+    return f"{first}-00-{check}"
+
+
+def clean_species_document(number):
+    """species_document with nothing for the checker to find: every key, a
+    real picture of about 3 KB and its own CAS number and InChI."""
+    document = species_document(number)
+    species = document["Species"]
+    species["StructuralFormula"] = base64.b64encode(png(32, 32, number + 1)).decode("ascii")
+    species["CAS"] = cas_number(1000 + number)
+    species["InChI"] = f"InChI=1S/benchmark{number}"
+    for spectrum in (1, 2):
+        record = document[f"Dataset{spectrum}"]
+        for key in ("Uploader", "FurtherRefs", "FurtherComments", "FacilityDate", "Source",
+                    "Resolution", "Normalization"):
+            record.setdefault(key, "")
+    return document
+
+
+def run_check(binary, rounds):
+    """Checking and compiling the same clean species files, interleaved."""
+    with tempfile.TemporaryDirectory() as folder:
+        size = 0
+        for number in range(1, SPECIES_FILE_COUNT + 1):
+            text = json.dumps(clean_species_document(number), indent=4, sort_keys=True)
+            with open(os.path.join(folder, f"species{number:04d}.json"), "w",
+                      encoding="utf-8") as out:
+                out.write(text)
+            size += len(text)
+        print(f"check and compile of {SPECIES_FILE_COUNT} species files, {size / 1e6:.1f} MB")
+        print_against_floors(*run_repeated([binary, folder], rounds), CHECK_COMPARISONS)
+
+
 # Runs a program and prints the largest resident set it had, in KiB. A
 # child's figure includes what the process it was started from had in use, so
 # it runs from this small process rather than from the large one here.
@@ -357,6 +417,7 @@ def main():
     parser.add_argument("--database", help="path of the quorvel-bench-database program")
     parser.add_argument("--compiler", help="path of the quorvel-compile-database program, "
                         "run for its peak memory")
+    parser.add_argument("--check", help="path of the quorvel-bench-check program")
     parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
@@ -404,6 +465,8 @@ def main():
                              DOCUMENT_COMPARISONS)
     if arguments.database and arguments.compiler:
         run_database(arguments.database, arguments.compiler, arguments.rounds)
+    if arguments.check:
+        run_check(arguments.check, arguments.rounds)
     return 0
 
 
