@@ -38,6 +38,7 @@ private slots:
     void completeDocumentIsClean();
     void oneFault_data();
     void oneFault();
+    void arraysBesideTheEarlierForm();
     void unreadableFile_data();
     void unreadableFile();
     void missingFile();
@@ -208,6 +209,19 @@ void TestCompendiumChecker::oneFault()
     QFETCH(QJsonValue, value);
     QFETCH(QStringList, findings);
     QCOMPARE(check(changed(CompleteSpecies::document(), path, value)), findings);
+}
+
+// The reader takes the earlier form and leaves "E" and "I" unread; given all
+// the same, they must still be arrays of numbers.
+void TestCompendiumChecker::arraysBesideTheEarlierForm()
+{
+    const QJsonArray earlierForm{QJsonObject{{"E", 9.2}, {"I", 10}}};
+    const QJsonObject document =
+        changed(CompleteSpecies::document(), "Dataset1/Spectrum", earlierForm);
+    QCOMPARE(check(changed(document, "Dataset1/E", QJsonArray{9.2, "x"})),
+             QStringList{"error: Dataset1/E: holds a string instead of only numbers"});
+    QCOMPARE(check(changed(document, "Dataset1/I", true)),
+             QStringList{"error: Dataset1/I: a boolean instead of an array"});
 }
 
 void TestCompendiumChecker::unreadableFile_data()
