@@ -17,7 +17,7 @@ MAKEFLAGS  += --no-print-directory
 .PHONY: run test build deps sanitize bench clean
 
 deps:
-	@sh tools/install-deps.sh build
+	@sh tools/install-deps.sh build package
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
