@@ -4,6 +4,7 @@
 BUILD_DIR  := build
 ASAN_DIR   := build-asan
 BENCH_DIR  := build-bench
+PACKAGE_DIR := build-package
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS := --output-on-failure -j $(JOBS)
 APP        := $(BUILD_DIR)/app/quorvel-entry-edit
@@ -14,7 +15,7 @@ PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
 # CMake's generator announcing every directory they enter and leave.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: run test build deps sanitize bench clean
+.PHONY: run test build deps sanitize bench package clean
 
 deps:
 	@sh tools/install-deps.sh build package
@@ -48,5 +49,11 @@ bench: deps
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
 	  --document $(BENCH_DIR)/bench/quorvel-bench-document
 
+# The Debian package, build-package/quorvel-entry-edit_<version>_<arch>.deb.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PACKAGE_DIR)
