@@ -44,10 +44,12 @@ bench: deps
 	@sh tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory \
-	  quorvel-bench-window quorvel-bench-document
+	  quorvel-bench-window quorvel-bench-document quorvel-bench-database quorvel-compile-database
 	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
-	  --document $(BENCH_DIR)/bench/quorvel-bench-document
+	  --document $(BENCH_DIR)/bench/quorvel-bench-document \
+	  --database $(BENCH_DIR)/bench/quorvel-bench-database \
+	  --compiler $(BENCH_DIR)/database/quorvel-compile-database
 
 # The Debian package, build-package/quorvel-entry-edit_<version>_<arch>.deb.
 package: deps
