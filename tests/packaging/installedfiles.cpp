@@ -10,6 +10,9 @@ QList<File> expected()
     return {
         {"editor", QStringLiteral("bin/quorvel-entry-edit"), true},
         {"editor's manual page", QStringLiteral("share/man/man1/quorvel-entry-edit.1"), false},
+        {"compiler", QStringLiteral("bin/quorvel-compile-database"), true},
+        {"compiler's manual page", QStringLiteral("share/man/man1/quorvel-compile-database.1"),
+         false},
         {"desktop entry", QStringLiteral("share/applications/quorvel-entry-edit.desktop"), false},
         {"scalable icon",
          QStringLiteral("share/icons/hicolor/scalable/apps/quorvel-entry-edit.svg"), false},

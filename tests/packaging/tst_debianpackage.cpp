@@ -46,7 +46,8 @@ private slots:
     void dependsOnTheQtRuntime();
     void dependsOnlyOnDebianPackages();
     void filesHoldNoBuildTreePath();
-    void programFindsItsLibrariesOnTheSystem();
+    void programsFindTheirLibrariesOnTheSystem_data();
+    void programsFindTheirLibrariesOnTheSystem();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -162,13 +163,21 @@ void TestDebianPackage::filesHoldNoBuildTreePath()
     QCOMPARE(seen, InstalledFiles::expected().size());
 }
 
-void TestDebianPackage::programFindsItsLibrariesOnTheSystem()
+void TestDebianPackage::programsFindTheirLibrariesOnTheSystem_data()
 {
-    const InstalledFiles::Run libraries = InstalledFiles::run(
-        QStringLiteral("ldd"), {unpacked + QStringLiteral("/usr/bin/quorvel-entry-edit")});
+    QTest::addColumn<QString>("path");
+    QTest::newRow("editor") << "usr/bin/quorvel-entry-edit";
+    QTest::newRow("compiler") << "usr/bin/quorvel-compile-database";
+}
+
+void TestDebianPackage::programsFindTheirLibrariesOnTheSystem()
+{
+    QFETCH(QString, path);
+    const InstalledFiles::Run libraries =
+        InstalledFiles::run(QStringLiteral("ldd"), {unpacked + QLatin1Char('/') + path});
     QVERIFY2(libraries.finished && libraries.exitCode == 0, failure(libraries).constData());
     QVERIFY2(!libraries.out.contains("not found"), libraries.out.constData());
-    QVERIFY2(libraries.out.contains("libQt6Widgets.so.6 => /"), libraries.out.constData());
+    QVERIFY2(libraries.out.contains("libQt6Core.so.6 => /"), libraries.out.constData());
     QVERIFY2(!libraries.out.contains(QDir(InstalledFiles::buildDir()).canonicalPath().toUtf8()),
              libraries.out.constData());
 }

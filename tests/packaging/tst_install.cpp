@@ -75,6 +75,8 @@ private slots:
     void metainfoDescribesTheEditor();
     void manualPagesFormatCleanly_data();
     void manualPagesFormatCleanly();
+    void installedProgramsTellTheirVersion_data();
+    void installedProgramsTellTheirVersion();
 
 private:
     QString installed(const QString& path) const { return prefix + QLatin1Char('/') + path; }
@@ -197,7 +199,8 @@ void TestInstall::metainfoDescribesTheEditor()
     QVERIFY(!texts.value("p").isEmpty());
     QCOMPARE(texts.value("image").size(), 1);
     QVERIFY(texts.value("image").constFirst().startsWith(QStringLiteral("https://")));
-    QVERIFY(texts.value("binary").contains(QStringLiteral("quorvel-entry-edit")));
+    QCOMPARE(texts.value("binary"), (QStringList{QStringLiteral("quorvel-entry-edit"),
+                                                 QStringLiteral("quorvel-compile-database")}));
 }
 
 void TestInstall::manualPagesFormatCleanly_data()
@@ -223,6 +226,31 @@ void TestInstall::manualPagesFormatCleanly()
     // The NAME line that apropos and whatis read.
     const QByteArray nameSection = man.out.mid(man.out.indexOf("NAME\n") + 5);
     QVERIFY2(nameSection.trimmed().startsWith(name.toUtf8()), man.out.constData());
+}
+
+void TestInstall::installedProgramsTellTheirVersion_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("compiler") << "compiler"
+                              << "quorvel-compile-database";
+    QTest::newRow("editor") << "editor"
+                            << "quorvel-entry-edit";
+}
+
+void TestInstall::installedProgramsTellTheirVersion()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, name);
+    // As on a remote shell: no display of any kind.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(display));
+    const InstalledFiles::Run version = InstalledFiles::run(
+        installedRole(role.toUtf8().constData()), {QStringLiteral("--version")}, environment);
+    QVERIFY2(version.finished, version.out.constData());
+    QVERIFY2(version.exitCode == 0, failure(version).constData());
+    QCOMPARE(QString::fromUtf8(version.out), name + QStringLiteral(" " QUORVEL_VERSION "\n"));
 }
 
 QTEST_GUILESS_MAIN(TestInstall)
