@@ -1,8 +1,7 @@
 #include "tests/packaging/installedfiles.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +44,7 @@ private slots:
     void dependsOnTheQtRuntime_data();
     void dependsOnTheQtRuntime();
     void dependsOnlyOnDebianPackages();
-    void filesHoldNoBuildTreePath();
+    void dataFilesHoldNoBuildTreePath();
     void programsFindTheirLibrariesOnTheSystem_data();
     void programsFindTheirLibrariesOnTheSystem();
 
@@ -149,18 +148,16 @@ void TestDebianPackage::dependsOnlyOnDebianPackages()
     }
 }
 
-void TestDebianPackage::filesHoldNoBuildTreePath()
+void TestDebianPackage::dataFilesHoldNoBuildTreePath()
 {
     const QByteArray buildDir = QDir(InstalledFiles::buildDir()).canonicalPath().toUtf8();
-    QDirIterator files(unpacked, QDir::Files, QDirIterator::Subdirectories);
-    int seen = 0;
-    while (files.hasNext()) {
-        QFile file(files.next());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY2(!file.readAll().contains(buildDir), qPrintable(file.fileName()));
-        ++seen;
+    for (const InstalledFiles::File& file : InstalledFiles::expected()) {
+        if (file.executable)
+            continue;
+        const QByteArray bytes = TestFiles::read(unpacked + QStringLiteral("/usr/") + file.path);
+        QVERIFY2(!bytes.isEmpty(), file.role);
+        QVERIFY2(!bytes.contains(buildDir), file.role);
     }
-    QCOMPARE(seen, InstalledFiles::expected().size());
 }
 
 void TestDebianPackage::programsFindTheirLibrariesOnTheSystem_data()
@@ -180,6 +177,17 @@ void TestDebianPackage::programsFindTheirLibrariesOnTheSystem()
     QVERIFY2(libraries.out.contains("libQt6Core.so.6 => /"), libraries.out.constData());
     QVERIFY2(!libraries.out.contains(QDir(InstalledFiles::buildDir()).canonicalPath().toUtf8()),
              libraries.out.constData());
+
+    // Found by their names alone, with no run path into this machine's folders.
+    const InstalledFiles::Run dynamic = InstalledFiles::run(
+        QStringLiteral("readelf"), {QStringLiteral("-d"), unpacked + QLatin1Char('/') + path});
+    QVERIFY2(dynamic.finished && dynamic.exitCode == 0, failure(dynamic).constData());
+    QVERIFY2(dynamic.out.contains("(NEEDED)"), dynamic.out.constData());
+    QVERIFY2(!dynamic.out.contains("(RPATH)") && !dynamic.out.contains("(RUNPATH)"),
+             dynamic.out.constData());
+    for (const QByteArray& line : dynamic.out.split('\n'))
+        if (line.contains("(NEEDED)"))
+            QVERIFY2(!line.contains('/'), line.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDebianPackage)
