@@ -2,6 +2,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,7 @@ private slots:
     void oneDebianPackage();
     void filesInPlace_data();
     void filesInPlace();
+    void nothingElsePacked();
     void dependsOnTheQtRuntime_data();
     void dependsOnTheQtRuntime();
     void dependsOnlyOnDebianPackages();
@@ -113,6 +115,20 @@ void TestDebianPackage::filesInPlace()
     const QFileInfo info(unpacked + QStringLiteral("/usr/") + path);
     QVERIFY2(info.isFile(), qPrintable(path));
     QCOMPARE(info.isExecutable(), executable);
+}
+
+void TestDebianPackage::nothingElsePacked()
+{
+    QStringList expected;
+    for (const InstalledFiles::File& file : InstalledFiles::expected())
+        expected.append(QStringLiteral("usr/") + file.path);
+    QStringList packed;
+    QDirIterator files(unpacked, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        packed.append(QDir(unpacked).relativeFilePath(files.next()));
+    expected.sort();
+    packed.sort();
+    QCOMPARE(packed, expected);
 }
 
 void TestDebianPackage::dependsOnTheQtRuntime_data()
