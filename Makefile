@@ -4,6 +4,7 @@
 BUILD_DIR  := build
 ASAN_DIR   := build-asan
 BENCH_DIR  := build-bench
+PACKAGE_DIR := build-package
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS := --output-on-failure -j $(JOBS)
 APP        := $(BUILD_DIR)/app/quorvel-entry-edit
@@ -14,10 +15,10 @@ PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
 # CMake's generator announcing every directory they enter and leave.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: run test build deps sanitize bench clean
+.PHONY: run test build deps sanitize bench package clean
 
 deps:
-	@sh tools/install-deps.sh build
+	@sh tools/install-deps.sh build package
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -52,5 +53,11 @@ bench: deps
 	  --compiler $(BENCH_DIR)/database/quorvel-compile-database \
 	  --check $(BENCH_DIR)/bench/quorvel-bench-check
 
+# The Debian package, build-package/quorvel-entry-edit_<version>_<arch>.deb.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PACKAGE_DIR)

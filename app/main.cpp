@@ -22,6 +22,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     InterfaceScale::apply(app);
+    // Wayland finds the window's desktop entry, and so its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvel-entry-edit"));
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/resources/icons/quorvel.icns")));
 
     // After the application object, which takes its own options out.
