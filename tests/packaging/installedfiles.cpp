@@ -20,6 +20,12 @@ QList<File> expected()
          false},
         {"metainfo", QStringLiteral("share/metainfo/org.oxtavia.QuorvelEntryEdit.metainfo.xml"),
          false},
+        {"species schema",
+         QStringLiteral("share/quorvel-entry-edit/schemas/species-v1.schema.json"), false},
+        {"spectrum schema",
+         QStringLiteral("share/quorvel-entry-edit/schemas/spectrum-v1.schema.json"), false},
+        {"database schema",
+         QStringLiteral("share/quorvel-entry-edit/schemas/database-v1.schema.json"), false},
     };
 }
 
