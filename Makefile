@@ -4,6 +4,8 @@
 BUILD_DIR  := build
 ASAN_DIR   := build-asan
 BENCH_DIR  := build-bench
+FUZZ_DIR   := build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS := --output-on-failure -j $(JOBS)
 APP        := $(BUILD_DIR)/app/quorvel-entry-edit
@@ -14,7 +16,7 @@ PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
 # CMake's generator announcing every directory they enter and leave.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: run test build deps sanitize bench clean
+.PHONY: run test build deps sanitize bench fuzz fuzz-build fuzz-replay clean
 
 deps:
 	@sh tools/install-deps.sh build
@@ -48,5 +50,19 @@ bench: deps
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
 	  --document $(BENCH_DIR)/bench/quorvel-bench-document
 
+# libFuzzer targets, one per reader, built with clang: `make fuzz` searches
+# with each for FUZZ_SECONDS side by side, `make fuzz-replay` runs the
+# committed seeds once.
+fuzz-build: deps
+	@sh tools/install-deps.sh fuzz
+	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
+	sh fuzz/run.sh search $(FUZZ_SECONDS) $(FUZZ_DIR)
+
+fuzz-replay: fuzz-build
+	sh fuzz/run.sh replay $(FUZZ_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)
