@@ -2,6 +2,7 @@
 #define TESTFILES_H
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 // Whole files read and written by tests, to set up a folder and to see what
@@ -12,6 +13,9 @@ namespace TestFiles {
 QByteArray read(const QString& path);
 // True when the file now holds exactly these bytes.
 bool write(const QString& path, const QByteArray& bytes);
+// Every file and folder below path, hidden ones too, by path relative to it:
+// a file with its bytes, a folder with a null array.
+QMap<QString, QByteArray> tree(const QString& path);
 
 } // namespace TestFiles
 
