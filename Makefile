@@ -45,10 +45,11 @@ bench: deps
 	@sh tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory \
-	  quorvel-bench-window quorvel-bench-document
+	  quorvel-bench-window quorvel-bench-document quorvel-bench-largefile
 	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
-	  --document $(BENCH_DIR)/bench/quorvel-bench-document
+	  --document $(BENCH_DIR)/bench/quorvel-bench-document \
+	  --largefile $(BENCH_DIR)/bench/quorvel-bench-largefile
 
 # libFuzzer targets, one per reader, built with clang: `make fuzz` searches
 # with each for FUZZ_SECONDS side by side, `make fuzz-replay` runs the
