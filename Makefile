@@ -6,6 +6,7 @@ ASAN_DIR   := build-asan
 BENCH_DIR  := build-bench
 FUZZ_DIR   := build-fuzz
 FUZZ_SECONDS ?= 60
+PACKAGE_DIR := build-package
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS := --output-on-failure -j $(JOBS)
 APP        := $(BUILD_DIR)/app/quorvel-entry-edit
@@ -16,10 +17,10 @@ PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
 # CMake's generator announcing every directory they enter and leave.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: run test build deps sanitize bench fuzz fuzz-build fuzz-replay clean
+.PHONY: run test build deps sanitize bench fuzz fuzz-build fuzz-replay package clean
 
 deps:
-	@sh tools/install-deps.sh build
+	@sh tools/install-deps.sh build package
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -45,10 +46,13 @@ bench: deps
 	@sh tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory \
-	  quorvel-bench-window quorvel-bench-document quorvel-bench-largefile
+	  quorvel-bench-window quorvel-bench-document quorvel-bench-database quorvel-compile-database \
+	  quorvel-bench-largefile
 	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
 	  --document $(BENCH_DIR)/bench/quorvel-bench-document \
+	  --database $(BENCH_DIR)/bench/quorvel-bench-database \
+	  --compiler $(BENCH_DIR)/database/quorvel-compile-database \
 	  --largefile $(BENCH_DIR)/bench/quorvel-bench-largefile
 
 # libFuzzer targets, one per reader, built with clang: `make fuzz` searches
@@ -65,5 +69,11 @@ fuzz: fuzz-build
 fuzz-replay: fuzz-build
 	sh fuzz/run.sh replay $(FUZZ_DIR)
 
+# The Debian package, build-package/quorvel-entry-edit_<version>_<arch>.deb.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTextCharFormat>
 
+class CreateDatabase;
 class QCloseEvent;
 class QDataWidgetMapper;
 class QDragEnterEvent;
@@ -39,6 +40,12 @@ public:
     QString lastfolder();
     bool loadSpeciesFile(const QString& fileName);
     bool saveSpecies();
+    // Compiles the species files into a database file (mainwindow_database.cpp);
+    // reports an input it cannot take. *cancelled (when given) tells a
+    // compile the user cancelled, which reports nothing, from a failed one.
+    bool compileSpeciesFiles(const QStringList& files, const QString& outputPath,
+                             const QString& version, const QString& databaseName,
+                             const QString& title, bool compact, bool* cancelled = nullptr);
 
 public slots:
     void setModified();
@@ -57,6 +64,7 @@ private slots:
     void createNewSpectrumWindow();
     void cleanUp();
     void deleteCurrentSpectrum();
+    void createSpeciesDatabase();
     void selectSpeciesFolder();
     void loadPreviousSpeciesFile();
     void loadNextSpeciesFile();
@@ -125,6 +133,8 @@ private:
     QDataWidgetMapper* mapper;
     QString currentFilePath;
     bool isModified;
+    // Made on first use and kept, so the next run shows the values left in it.
+    CreateDatabase* createDatabaseDialog = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -13,6 +13,8 @@ is the median over the rounds. Needs Debian's numpy and pandas
 """
 
 import argparse
+import base64
+import datetime
 import io
 import json
 import os
@@ -160,6 +162,14 @@ DOCUMENT_COMPARISONS = [
 ]
 
 
+# (database case, its Python peer, the name printed for the comparison)
+DATABASE_COMPARISONS = [
+    ("compile_database", "python-json", "compile-database vs python-json"),
+    ("compile_database_compact", "python-json-compact",
+     "compile-database-compact vs python-json-compact"),
+]
+
+
 def run_repeated(command, repetitions):
     """The cases of a program and their floors in one run, repetitions
     interleaved: the median seconds and the point count per case."""
@@ -187,6 +197,149 @@ def print_against_floors(medians, counts, comparisons):
         print(f"ratio {label}: {medians[case] / medians[floor]:.3f}")
 
 
+SPECIES_FILE_COUNT = 1000
+SPECIES_POINTS = 560
+
+
+def lcg(state):
+    """The next state of the 64-bit linear congruential generator above."""
+    return (state * 6364136223846793005 + 1442695040888963407) & ((1 << 64) - 1)
+
+
+def species_document(number):
+    """A species file as the editor writes it, about 50 KB: the species
+    fields, a picture of 3 KB in Base64 and two spectra of SPECIES_POINTS
+    points with six significant digits."""
+    state = number + 1
+    picture = bytearray()
+    for _ in range(3000):
+        state = lcg(state)
+        picture.append(state >> 56)
+    document = {
+        "Type": "Species v1",
+        "Species": {
+            "Name": f"Species {number}", "Aliases": "Alias<br>Other name", "Mass": 78.11,
+            "Formula": "C<sub>6</sub>H<sub>6</sub>", "InChI": "InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6H",
+            "CAS": "71-43-2", "PubChem": "241", "AIE": "9.2437", "VIE": "9.24",
+            "AIE_Comment": "Threshold photoelectron spectrum", "VIE_Comment": "Band maximum",
+            "StructuralFormula": base64.b64encode(bytes(picture)).decode("ascii")},
+    }
+    for spectrum in (1, 2):
+        energies = []
+        intensities = []
+        for k in range(SPECIES_POINTS):
+            state = lcg(state)
+            energies.append(round(8.5 + spectrum + 0.001 * k, 3))
+            intensities.append(float(f"{(state >> 33) % 1000000 / 1000:.6g}"))
+        document[f"Dataset{spectrum}"] = {
+            "Title": f"TPES of species {number}", "SpectType": 2, "DOI": "10.1000/bench",
+            "T": "300", "CreatedDate": "2024-03-01", "LineSpectrum": False,
+            "E": energies, "I": intensities}
+    return document
+
+
+def write_species_files(folder):
+    """SPECIES_FILE_COUNT species files, indented as the editor writes them;
+    their paths in name order and their total size."""
+    paths = []
+    size = 0
+    for number in range(1, SPECIES_FILE_COUNT + 1):
+        path = os.path.join(folder, f"species{number:04d}.json")
+        text = json.dumps(species_document(number), indent=4, sort_keys=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+        paths.append(path)
+        size += len(text)
+    return paths, size
+
+
+def python_compile(paths, output, compact):
+    """What the compiler does, with Python's json module: every file read and
+    checked, its "Type" dropped, the whole written to a temporary file that
+    replaces the output once it is on disk, as QSaveFile does."""
+    database = {"Type": "Database v1",
+                "Header": {"Version": "1.0", "Database": "3.0", "Title": "Benchmark compendium",
+                           "Date": datetime.date.today().isoformat()}}
+    for number, path in enumerate(paths, 1):
+        with open(path, "rb") as species_file:
+            species = json.load(species_file)
+        if not isinstance(species, dict) or species.get("Type") != "Species v1":
+            raise ValueError(f"Invalid species type in file: {path}")
+        del species["Type"]
+        database[f"Entry{number}"] = species
+    if compact:
+        text = json.dumps(database, sort_keys=True, separators=(",", ":"), ensure_ascii=False)
+    else:
+        text = json.dumps(database, sort_keys=True, indent=4, ensure_ascii=False)
+    temporary = output + ".new"
+    with open(temporary, "w", encoding="utf-8") as out:
+        out.write(text)
+        out.flush()
+        os.fsync(out.fileno())
+    os.replace(temporary, output)
+
+
+# Runs a program and prints the largest resident set it had, in KiB. A
+# child's figure includes what the process it was started from had in use, so
+# it runs from this small process rather than from the large one here.
+MEASURE_PEAK = """
+import os, subprocess, sys
+child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL)
+_, status, usage = os.wait4(child.pid, 0)
+if status:
+    sys.exit(os.waitstatus_to_exitcode(status) or 1)
+print(usage.ru_maxrss)
+"""
+
+
+def peak_memory_kib(command):
+    """The largest resident set of a program run to its end, in KiB."""
+    run = subprocess.run([sys.executable, "-c", MEASURE_PEAK] + command,
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit(f"{command[0]} failed:\n{run.stderr}")
+    return int(run.stdout)
+
+
+def run_database(binary, compiler, rounds):
+    """Ours and Python's json module on the same species files, interleaved;
+    prints the figures, the ratios and the compiler's peak memory."""
+    with tempfile.TemporaryDirectory() as folder:
+        inputs = os.path.join(folder, "species")
+        os.mkdir(inputs)
+        paths, size = write_species_files(inputs)
+        peers = {
+            "python-json": lambda: python_compile(paths, os.path.join(folder, "py.json"), False),
+            "python-json-compact":
+                lambda: python_compile(paths, os.path.join(folder, "py-compact.json"), True),
+        }
+        times = {}
+        for _ in range(rounds):
+            report = benchmark_report([binary, inputs])
+            for entry in report["benchmarks"]:
+                times.setdefault(entry["name"], []).append(
+                    entry["real_time"] * TIME_UNITS[entry["time_unit"]])
+            for name, function in peers.items():
+                times.setdefault(name, []).append(timed(function))
+        output = os.path.join(folder, "database.json")
+        command = [compiler, "--db-version", "1.0", "--release", "3.0", "--title", "Benchmark",
+                   "-o", output]
+        peak = peak_memory_kib(command + paths)
+        written = os.path.getsize(output)
+        baseline = peak_memory_kib([compiler, "--version"])
+
+    print(f"database of {len(paths)} species files, {size / 1e6:.1f} MB, "
+          f"median of {rounds} interleaved rounds")
+    medians = {name: statistics.median(values) for name, values in times.items()}
+    for name, seconds in medians.items():
+        print(f"{name:34} {seconds * 1e3:10.2f} ms")
+    for case, peer, label in DATABASE_COMPARISONS:
+        print(f"ratio {label}: {medians[case] / medians[peer]:.3f}")
+    print(f"compile-database peak memory: {peak / 1024:.1f} MiB resident for "
+          f"{size / 1e6:.1f} MB of input and {written / 1e6:.1f} MB written "
+          f"({baseline / 1024:.1f} MiB of it the program's own, as for --version)")
+
+
 def run_memory(binary, points):
     run = subprocess.run([binary, str(points)], capture_output=True, text=True)
     if run.returncode != 0:
@@ -202,6 +355,9 @@ def main():
     parser.add_argument("--window", help="path of the quorvel-bench-window program")
     parser.add_argument("--document", help="path of the quorvel-bench-document program")
     parser.add_argument("--largefile", help="path of the quorvel-bench-largefile program")
+    parser.add_argument("--database", help="path of the quorvel-bench-database program")
+    parser.add_argument("--compiler", help="path of the quorvel-compile-database program, "
+                        "run for its peak memory")
     parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
@@ -249,6 +405,8 @@ def main():
         # The program writes its own species file and needs no argument.
         print_against_floors(*run_repeated([arguments.document], arguments.rounds),
                              DOCUMENT_COMPARISONS)
+    if arguments.database and arguments.compiler:
+        run_database(arguments.database, arguments.compiler, arguments.rounds)
     return 0
 
 

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QString>
 
+#include <functional>
+
 // Writes a JSON document to a file so that a failure never costs the old
 // file: the text goes to a temporary file beside it, which replaces it only
 // once every byte is on disk.
@@ -16,15 +18,20 @@ public:
     {
         NoFailure,
         OpenFailure,
-        WriteFailure
+        WriteFailure,
+        Cancelled
     };
+
+    // Asked before each top-level member of an object is written, with the
+    // number written so far and their count; false stops the write.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
 
     // True when the file holds the document. Otherwise false, the file as it
     // was, *errorText (when given) names the file and the system's reason, and
     // *failure (when given) the step that failed.
     static bool write(const QString& path, const QJsonDocument& document,
                       QJsonDocument::JsonFormat format, QString* errorText = nullptr,
-                      Failure* failure = nullptr);
+                      Failure* failure = nullptr, const Progress& progress = Progress());
 };
 
 #endif // JSONFILEWRITER_H

@@ -1,14 +1,15 @@
 #!/bin/bash
 # Layers point down. The libraries of spectrum/, species/, widgets/ and
 # database/ never include or link anything of app/, and the Core-only
-# libraries (the point numerics, the tag filter and the file writer) never
-# come to need Gui, Widgets or Charts, by a link or by an include. Prints one
-# line per breach and fails; prints nothing when all is well.
+# libraries (the point numerics, the tag filter, the file writer and the
+# database compiler) never come to need Gui, Widgets or Charts, by a link or
+# by an include. Prints one line per breach and fails; prints nothing when all
+# is well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 lower_folders="spectrum species widgets database"
-core_only="quorvel_spectrum_core quorvel_richtext quorvel_fileio"
+core_only="quorvel_spectrum_core quorvel_richtext quorvel_fileio quorvel_database_core"
 gui_modules="QtGui QtWidgets QtCharts QtOpenGL QtOpenGLWidgets QtSvg QtSvgWidgets QtPrintSupport"
 gui_link_pattern='^Qt6::(Gui|Widgets|Charts|OpenGL|OpenGLWidgets|Svg|SvgWidgets|PrintSupport)$'
 qt_include=/usr/include/x86_64-linux-gnu/qt6

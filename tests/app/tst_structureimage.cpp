@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -437,6 +439,7 @@ void TestStructureImage::lateReplyChangesNothing_data()
     QTest::newRow("after Clean, a failure") << "Clean" << FixtureReply::Answer::networkFailure();
     QTest::newRow("after Open, a picture") << "Open" << picture;
     QTest::newRow("after Open, a page") << "Open" << page;
+    QTest::newRow("after a drop, a picture") << "drop" << picture;
 }
 
 void TestStructureImage::lateReplyChangesNothing()
@@ -471,9 +474,19 @@ void TestStructureImage::lateReplyChangesNothing()
     } else if (then == "Clean") {
         MainWindowDriver::trigger(window.get(), "actionClean");
         title = untitledTitle;
-    } else {
+    } else if (then == "Open") {
         const FileDialogAnswerer answerer(path);
         MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+        QCOMPARE(casField()->toPlainText(), "74-82-8");
+        title = QStringLiteral("QUORVEL Entry Edit - CH4.json");
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDropEvent drop(window->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        // Straight to the window: with no drag running, the toolkit's
+        // delivery of a drop does not work.
+        static_cast<QObject*>(window.get())->event(&drop);
         QCOMPARE(casField()->toPlainText(), "74-82-8");
         title = QStringLiteral("QUORVEL Entry Edit - CH4.json");
     }

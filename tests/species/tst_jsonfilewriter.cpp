@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -19,12 +20,6 @@ QJsonDocument document(int paddingBytes)
                        {"E", QJsonArray{9.5, 10.25}},
                        {"Padding", QString(paddingBytes, QLatin1Char('x'))}};
     return QJsonDocument(QJsonObject{{"Type", "Spectrum v1"}, {"Dataset1", record}});
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 } // namespace
@@ -39,7 +34,12 @@ private slots:
 
     void writesTheDocument_data();
     void writesTheDocument();
+    void writesTheWritersOwnText_data();
+    void writesTheWritersOwnText();
     void replacesAnExistingFile();
+    void progressIsAskedPerMember();
+    void cancelKeepsTheOldFile_data();
+    void cancelKeepsTheOldFile();
     void refusesAPathItCannotWrite_data();
     void refusesAPathItCannotWrite();
     void fullDiskKeepsTheOldFile_data();
@@ -71,6 +71,35 @@ void TestJsonFileWriter::writesTheDocument_data()
     QTest::addRow("indented, large") << QJsonDocument::Indented << 300000;
 }
 
+void TestJsonFileWriter::writesTheWritersOwnText_data()
+{
+    QTest::addColumn<QJsonDocument>("document");
+
+    const QJsonObject nested{{"Empty", QJsonObject()},
+                             {"List", QJsonArray{1.5, QJsonObject{{"In", "list"}}, QJsonArray()}},
+                             {"Text", QStringLiteral("\"quoted\"\n\t\u00e9")}};
+    QTest::addRow("empty object") << QJsonDocument(QJsonObject());
+    QTest::addRow("one member") << QJsonDocument(QJsonObject{{"Type", "Database v1"}});
+    QTest::addRow("nested members")
+        << QJsonDocument(QJsonObject{{"Entry1", nested}, {"Entry10", nested}, {"Number", 2}});
+    QTest::addRow("array at the top") << QJsonDocument(QJsonArray{nested, 3});
+    QTest::addRow("empty array") << QJsonDocument(QJsonArray());
+}
+
+// Written a piece at a time, the file holds exactly the text the toolkit
+// makes of the whole document.
+void TestJsonFileWriter::writesTheWritersOwnText()
+{
+    QFETCH(QJsonDocument, document);
+
+    const QString path = folder->filePath(QStringLiteral("document.json"));
+    for (const QJsonDocument::JsonFormat format :
+         {QJsonDocument::Indented, QJsonDocument::Compact}) {
+        QVERIFY(JsonFileWriter::write(path, document, format));
+        QCOMPARE(TestFiles::read(path), document.toJson(format));
+    }
+}
+
 void TestJsonFileWriter::writesTheDocument()
 {
     QFETCH(QJsonDocument::JsonFormat, format);
@@ -86,7 +115,7 @@ void TestJsonFileWriter::writesTheDocument()
     const QByteArray written = TestFiles::read(path);
     QCOMPARE(written, document(paddingBytes).toJson(format));
     QCOMPARE(QJsonDocument::fromJson(written), document(paddingBytes));
-    QCOMPARE(entries(folder->path()), QStringList{"CH4.json"});
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
 }
 
 void TestJsonFileWriter::replacesAnExistingFile()
@@ -96,7 +125,46 @@ void TestJsonFileWriter::replacesAnExistingFile()
 
     QVERIFY(JsonFileWriter::write(path, document(10), QJsonDocument::Indented));
     QCOMPARE(TestFiles::read(path), document(10).toJson(QJsonDocument::Indented));
-    QCOMPARE(entries(folder->path()), QStringList{"CH4.json"});
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
+}
+
+void TestJsonFileWriter::progressIsAskedPerMember()
+{
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QList<std::pair<qsizetype, qsizetype>> asked;
+    QVERIFY(JsonFileWriter::write(path, document(10), QJsonDocument::Indented, nullptr, nullptr,
+                                  [&asked](qsizetype done, qsizetype total) {
+                                      asked.append({done, total});
+                                      return true;
+                                  }));
+    const QList<std::pair<qsizetype, qsizetype>> expected{{0, 2}, {1, 2}};
+    QCOMPARE(asked, expected);
+    QCOMPARE(TestFiles::read(path), document(10).toJson(QJsonDocument::Indented));
+}
+
+void TestJsonFileWriter::cancelKeepsTheOldFile_data()
+{
+    QTest::addColumn<qsizetype>("cancelAt");
+
+    QTest::addRow("before the first member") << qsizetype(0);
+    QTest::addRow("after the first member") << qsizetype(1);
+}
+
+void TestJsonFileWriter::cancelKeepsTheOldFile()
+{
+    QFETCH(qsizetype, cancelAt);
+
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QVERIFY(TestFiles::write(path, "old"));
+    QString errorText;
+    auto failure = JsonFileWriter::NoFailure;
+    QVERIFY(
+        !JsonFileWriter::write(path, document(10), QJsonDocument::Indented, &errorText, &failure,
+                               [cancelAt](qsizetype done, qsizetype) { return done < cancelAt; }));
+    QCOMPARE(failure, JsonFileWriter::Cancelled);
+    QCOMPARE(errorText, QStringLiteral("Cannot write %1: cancelled").arg(path));
+    QCOMPARE(TestFiles::read(path), "old");
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
 }
 
 void TestJsonFileWriter::refusesAPathItCannotWrite_data()
@@ -128,9 +196,9 @@ void TestJsonFileWriter::refusesAPathItCannotWrite()
         !JsonFileWriter::write(path, document(10), QJsonDocument::Indented, &errorText, &failure));
     QCOMPARE(errorText, QStringLiteral("Cannot write %1: %2").arg(path, reason));
     QCOMPARE(failure, JsonFileWriter::OpenFailure);
-    QCOMPARE(entries(folder->path()), QStringList({"file.txt", "folder"}));
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList({"file.txt", "folder"}));
     QCOMPARE(TestFiles::read(folder->filePath(QStringLiteral("file.txt"))), "text");
-    QVERIFY(entries(folder->filePath(QStringLiteral("folder"))).isEmpty());
+    QVERIFY(TestFiles::entries(folder->filePath(QStringLiteral("folder"))).isEmpty());
 }
 
 void TestJsonFileWriter::fullDiskKeepsTheOldFile_data()
@@ -159,7 +227,7 @@ void TestJsonFileWriter::fullDiskKeepsTheOldFile()
     if (fillerBytes > 0)
         QVERIFY(TestFiles::write(QDir(disk.path()).filePath(QStringLiteral("filler")),
                                  QByteArray(fillerBytes, 'f')));
-    const QStringList before = entries(disk.path());
+    const QStringList before = TestFiles::entries(disk.path());
 
     QString errorText;
     auto failure = JsonFileWriter::NoFailure;
@@ -168,7 +236,7 @@ void TestJsonFileWriter::fullDiskKeepsTheOldFile()
     QCOMPARE(errorText, QStringLiteral("Cannot write %1: No space left on device").arg(path));
     QCOMPARE(failure, JsonFileWriter::WriteFailure);
     QCOMPARE(TestFiles::read(path), old);
-    QCOMPARE(entries(disk.path()), before);
+    QCOMPARE(TestFiles::entries(disk.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestJsonFileWriter)

@@ -11,6 +11,21 @@ int FileDialogAnswerer::aliveCount = 0;
 
 FileDialogAnswerer::FileDialogAnswerer(const QString& path) : FileDialogAnswerer(true, path) {}
 
+namespace {
+// The dialog's name field takes several files by their quoted names.
+QString selection(const QStringList& paths)
+{
+    if (paths.size() == 1)
+        return paths.constFirst();
+    return QLatin1Char('"') + paths.join(QStringLiteral("\" \"")) + QLatin1Char('"');
+}
+} // namespace
+
+FileDialogAnswerer::FileDialogAnswerer(const QStringList& paths)
+    : FileDialogAnswerer(true, selection(paths))
+{
+}
+
 FileDialogAnswerer::FileDialogAnswerer(Cancelling) : FileDialogAnswerer(false, QString()) {}
 
 FileDialogAnswerer::FileDialogAnswerer(bool accept, const QString& selectedPath)

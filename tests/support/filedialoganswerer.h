@@ -33,6 +33,9 @@ public:
     };
 
     explicit FileDialogAnswerer(const QString& path);
+    // Selects several files at once, as a user does in a dialog for one or
+    // more existing files; a single path is selected as above.
+    explicit FileDialogAnswerer(const QStringList& paths);
     explicit FileDialogAnswerer(Cancelling);
     ~FileDialogAnswerer() override;
 

@@ -29,3 +29,9 @@ QMap<QString, QByteArray> TestFiles::tree(const QString& path)
     }
     return entries;
 }
+
+QStringList TestFiles::entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}

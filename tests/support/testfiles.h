@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Whole files read and written by tests, to set up a folder and to see what
 // an operation left in it.
@@ -16,6 +17,9 @@ bool write(const QString& path, const QByteArray& bytes);
 // Every file and folder below path, hidden ones too, by path relative to it:
 // a file with its bytes, a folder with a null array.
 QMap<QString, QByteArray> tree(const QString& path);
+// Every name in the folder, hidden ones too (a temporary file left behind
+// shows), sorted by name.
+QStringList entries(const QString& folder);
 
 } // namespace TestFiles
 

@@ -21,6 +21,8 @@ private slots:
 
     void acceptsWithThePath_data();
     void acceptsWithThePath();
+    void selectsSeveralFiles_data();
+    void selectsSeveralFiles();
     void cancels();
     void laterDialogsAreCancelled();
     void leftToItByAMessageBoxCatcher();
@@ -90,6 +92,31 @@ void TestFileDialogAnswerer::acceptsWithThePath()
     QCOMPARE(dialog.nameFilters, QStringList(filter));
     QCOMPARE(dialog.acceptMode, mode);
     QCOMPARE(dialog.parent.data(), parent.get());
+}
+
+void TestFileDialogAnswerer::selectsSeveralFiles_data()
+{
+    QTest::addColumn<QStringList>("names");
+
+    QTest::addRow("one") << QStringList{"b.json"};
+    QTest::addRow("two, in the order given") << QStringList{"b.json", "a.json"};
+    QTest::addRow("with a space in a name") << QStringList{"a.json", "c d.json"};
+}
+
+void TestFileDialogAnswerer::selectsSeveralFiles()
+{
+    QFETCH(QStringList, names);
+
+    QStringList paths;
+    for (const QString& name : names) {
+        QFile file(folder->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        paths.append(file.fileName());
+    }
+
+    const FileDialogAnswerer answerer(paths);
+    QCOMPARE(QFileDialog::getOpenFileNames(parent.get(), title, folder->path(), filter), paths);
+    QCOMPARE(answerer.dialogs().size(), 1);
 }
 
 void TestFileDialogAnswerer::cancels()

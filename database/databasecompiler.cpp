@@ -1,0 +1,109 @@
+#include "database/databasecompiler.h"
+
+#include "species/jsonfilewriter.h"
+#include "species/speciesfile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+
+DatabaseCompiler::Result failed(DatabaseCompiler::Failure failure, const QString& file,
+                                const QString& message, const QString& reason)
+{
+    return {failure, file, message, reason};
+}
+
+DatabaseCompiler::Result cancelled()
+{
+    return {DatabaseCompiler::Cancelled, QString(), QString(), QString()};
+}
+
+DatabaseCompiler::Result invalidType(const QString& path, const QString& reason)
+{
+    return failed(DatabaseCompiler::InvalidSpeciesType, path,
+                  DatabaseCompiler::tr("Invalid species type in file: ") + path, reason);
+}
+
+// The species file's content for its entry, or why the file is no species
+// file.
+DatabaseCompiler::Result readEntry(const QString& path, QJsonObject* entry)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(DatabaseCompiler::InputOpenFailure, path,
+                      DatabaseCompiler::tr("Could not open file: ") + path, file.errorString());
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return invalidType(path, DatabaseCompiler::tr("not JSON: %1 at offset %2")
+                                     .arg(parseError.errorString())
+                                     .arg(parseError.offset));
+    if (!document.isObject())
+        return invalidType(path, DatabaseCompiler::tr("not a JSON object"));
+    *entry = document.object();
+    if (!SpeciesFile::isSpeciesDocument(*entry)) {
+        const QJsonValue found = entry->value(QStringLiteral("Type"));
+        return invalidType(path, found.isString()
+                                     ? DatabaseCompiler::tr("its \"Type\" is \"%1\", not \"%2\"")
+                                           .arg(found.toString(), SpeciesFile::type)
+                                     : DatabaseCompiler::tr("its \"Type\" is missing or not text"));
+    }
+    entry->remove(QStringLiteral("Type"));
+    return {};
+}
+
+// The document of the files in memory, in *document (when the result
+// succeeded); reading the inputs are the first steps of total.
+DatabaseCompiler::Result compose(const QStringList& files, const DatabaseCompiler::Header& header,
+                                 QJsonObject* document, const DatabaseCompiler::Progress& progress,
+                                 qsizetype total)
+{
+    QJsonObject database{
+        {QStringLiteral("Type"), DatabaseCompiler::type},
+        {QStringLiteral("Header"),
+         QJsonObject{{QStringLiteral("Version"), header.version},
+                     {QStringLiteral("Database"), header.databaseName},
+                     {QStringLiteral("Title"), header.title},
+                     {QStringLiteral("Date"), header.date.toString(Qt::ISODate)}}}};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (progress && !progress(i, total))
+            return cancelled();
+        QJsonObject entry;
+        const DatabaseCompiler::Result read = readEntry(files.at(i), &entry);
+        if (!read.succeeded())
+            return read;
+        database.insert(QStringLiteral("Entry%1").arg(i + 1), entry);
+    }
+    *document = database;
+    return {};
+}
+
+} // namespace
+
+DatabaseCompiler::Result DatabaseCompiler::compile(const QStringList& files,
+                                                   const QString& outputPath, const Header& header,
+                                                   bool compact, const Progress& progress)
+{
+    // The database has one member per input, the header and the type.
+    const qsizetype inputs = files.size();
+    const qsizetype total = inputs + inputs + 2;
+    QJsonObject database;
+    const Result composed = compose(files, header, &database, progress, total);
+    if (!composed.succeeded())
+        return composed;
+    // Writing each member is a step after the inputs.
+    const auto writing = [&progress, inputs, total](qsizetype done, qsizetype) {
+        return !progress || progress(inputs + done, total);
+    };
+    QString errorText;
+    JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
+    if (JsonFileWriter::write(outputPath, QJsonDocument(database),
+                              compact ? QJsonDocument::Compact : QJsonDocument::Indented,
+                              &errorText, &failure, writing))
+        return {};
+    if (failure == JsonFileWriter::Cancelled)
+        return cancelled();
+    return failed(OutputFailure, outputPath, errorText, QString());
+}

@@ -1,0 +1,366 @@
+#include "app/editorcommandline.h"
+#include "app/mainwindow.h"
+#include "database/createdatabase.h"
+#include "database/databasecompiler.h"
+#include "tests/database/speciesfixtures.h"
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/messageboxcatcher.h"
+#include "tests/support/smalldisk.h"
+#include "tests/support/testfiles.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString failedText = QStringLiteral("Failed to create species database.");
+
+// Fills the shown dialog as a user does, through its buttons and file dialogs.
+void choose(CreateDatabase* dialog, const QStringList& files, const QString& output)
+{
+    {
+        const FileDialogAnswerer answerer(files);
+        dialog->findChild<QPushButton*>(QStringLiteral("pushButton_2"))->click();
+    }
+    const FileDialogAnswerer answerer(output);
+    dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+}
+
+} // namespace
+
+// The database command of the main window: its dialog, the compile and what
+// the user is told; and the command line that starts the editor with it.
+class TestMainWindowDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void writesTheDatabaseAndSaysSo();
+    void inputThatFailsShowsTwoBoxes_data();
+    void inputThatFailsShowsTwoBoxes();
+    void outputThatFailsShowsOneBox_data();
+    void outputThatFailsShowsOneBox();
+    void cancelledDialogDoesNothing();
+    void dialogKeepsItsValuesAcrossRuns();
+    void dialogStartsInTheLastFolder();
+    void createDatabaseOptionOpensTheDialog_data();
+    void createDatabaseOptionOpensTheDialog();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
+    void unknownOptionIsRefused();
+
+private:
+    // Runs the window's database command: fill acts on the shown dialog, then
+    // Ok is pressed; the boxes that follow are caught and given back.
+    QList<MessageBoxCatcher::Box> run(const std::function<void(CreateDatabase*)>& fill);
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+    QString output;
+    QStringList files;
+};
+
+void TestMainWindowDatabase::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestMainWindowDatabase::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    output = folder->filePath(QStringLiteral("database.json"));
+    files = SpeciesFixtures::writeMany(QDir(folder->path()), 3);
+    window = std::make_unique<MainWindow>();
+    window->show();
+}
+
+void TestMainWindowDatabase::cleanup()
+{
+    window.reset();
+    folder.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+QList<MessageBoxCatcher::Box>
+TestMainWindowDatabase::run(const std::function<void(CreateDatabase*)>& fill)
+{
+    std::optional<MessageBoxCatcher> catcher;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* dialog = qobject_cast<CreateDatabase*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        fill(dialog);
+        // From here on every box is caught, and a dialog its checks keep open
+        // is rejected.
+        catcher.emplace();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start();
+    if (!QMetaObject::invokeMethod(window.get(), "createSpeciesDatabase"))
+        return {};
+    return catcher ? catcher->boxes() : QList<MessageBoxCatcher::Box>();
+}
+
+void TestMainWindowDatabase::writesTheDatabaseAndSaysSo()
+{
+    const QList<MessageBoxCatcher::Box> boxes =
+        run([this](CreateDatabase* dialog) { choose(dialog, files, output); });
+
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).title, "Success");
+    QCOMPARE(boxes.at(0).text, "Species database created successfully.");
+    QCOMPARE(boxes.at(0).icon, QMessageBox::Information);
+    QCOMPARE(boxes.at(0).buttons, QMessageBox::Ok);
+    QCOMPARE(boxes.at(0).parent.data(), window.get());
+
+    // What the compiler writes for the form's defaults, indented.
+    const QString expected = folder->filePath(QStringLiteral("expected.json"));
+    const DatabaseCompiler::Header header{
+        "1.0", "3.0", "Compendium of photoelectron and photoion spectra", QDate::currentDate()};
+    QVERIFY(DatabaseCompiler::compile(files, expected, header, false).succeeded());
+    QCOMPARE(TestFiles::read(output), TestFiles::read(expected));
+}
+
+void TestMainWindowDatabase::inputThatFailsShowsTwoBoxes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+
+    QTest::addRow("type in other letter case")
+        << QByteArray(R"({"Type": "species v1"})") << "Invalid species type in file: %1"
+        << QMessageBox::Critical;
+    QTest::addRow("broken JSON") << QByteArray(R"({"Type": "Species v1",)")
+                                 << "Invalid species type in file: %1" << QMessageBox::Critical;
+    QTest::addRow("cannot be opened")
+        << QByteArray() << "Could not open file: %1" << QMessageBox::Warning;
+}
+
+void TestMainWindowDatabase::inputThatFailsShowsTwoBoxes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QMessageBox::Icon, icon);
+
+    const QString bad = folder->filePath(QStringLiteral("bad.json"));
+    QVERIFY(TestFiles::write(bad, bytes));
+    QVERIFY(TestFiles::write(output, "the database of yesterday"));
+    const QStringList withBad{files.at(0), bad, files.at(1)};
+
+    const QList<MessageBoxCatcher::Box> boxes = run([&](CreateDatabase* dialog) {
+        choose(dialog, withBad, output);
+        // Gone after it was chosen.
+        if (icon == QMessageBox::Warning)
+            QFile::remove(bad);
+    });
+
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).title, "Error");
+    QCOMPARE(boxes.at(0).text, text.arg(bad));
+    QCOMPARE(boxes.at(0).icon, icon);
+    QCOMPARE(boxes.at(0).buttons, QMessageBox::Ok);
+    QCOMPARE(boxes.at(0).parent.data(), window.get());
+    QCOMPARE(boxes.at(1).title, "Error");
+    QCOMPARE(boxes.at(1).text, failedText);
+    QCOMPARE(boxes.at(1).icon, QMessageBox::Warning);
+    QCOMPARE(boxes.at(1).parent.data(), window.get());
+    QCOMPARE(TestFiles::read(output), "the database of yesterday");
+}
+
+void TestMainWindowDatabase::outputThatFailsShowsOneBox_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+
+    QTest::addRow("parent is a file") << false;
+    QTest::addRow("full disk") << true;
+}
+
+void TestMainWindowDatabase::outputThatFailsShowsOneBox()
+{
+    QFETCH(bool, fullDisk);
+
+    std::optional<SmallDisk> disk;
+    QString target = files.at(0) + QStringLiteral("/database.json");
+    if (fullDisk) {
+        disk.emplace();
+        if (!disk->problem().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk->problem())));
+        files = QStringList{SpeciesFixtures::writeLarge(QDir(folder->path()), "Large", 100 * 1024)};
+        target = QDir(disk->path()).filePath(QStringLiteral("database.json"));
+        QVERIFY(TestFiles::write(target, "the database of yesterday"));
+    }
+
+    {
+        bool cancelled = true;
+        const MessageBoxCatcher catcher;
+        QVERIFY(
+            !window->compileSpeciesFiles(files, target, "1.0", "3.0", "Title", false, &cancelled));
+        QVERIFY(!cancelled);
+        // The compile itself says nothing about its output.
+        QVERIFY(catcher.boxes().isEmpty());
+    }
+
+    const QList<MessageBoxCatcher::Box> boxes =
+        run([&](CreateDatabase* dialog) { choose(dialog, files, target); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).text, failedText);
+    QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
+    if (fullDisk)
+        QCOMPARE(TestFiles::read(target), "the database of yesterday");
+}
+
+void TestMainWindowDatabase::cancelledDialogDoesNothing()
+{
+    const MessageBoxCatcher catcher;
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "createSpeciesDatabase"));
+    // The catcher rejected the dialog, which it saw first.
+    QCOMPARE(catcher.boxes().size(), 0);
+    QVERIFY(window->findChild<CreateDatabase*>());
+    QVERIFY(!QFile::exists(output));
+}
+
+void TestMainWindowDatabase::dialogKeepsItsValuesAcrossRuns()
+{
+    QCOMPARE(run([this](CreateDatabase* dialog) {
+                 choose(dialog, files.mid(0, 2), output);
+                 dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_3"))->setText("Mine");
+             }).size(),
+             1);
+
+    CreateDatabase* first = nullptr;
+    const QList<MessageBoxCatcher::Box> boxes = run([&](CreateDatabase* dialog) {
+        first = dialog;
+        QCOMPARE(dialog->myfiles(), files.mid(0, 2));
+        QCOMPARE(dialog->createfilename(), output);
+        QCOMPARE(dialog->title(), "Mine");
+    });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).title, "Success");
+    QCOMPARE(window->findChildren<CreateDatabase*>(), QList<CreateDatabase*>{first});
+    QCOMPARE(QJsonDocument::fromJson(TestFiles::read(output))
+                 .object()
+                 .value("Header")
+                 .toObject()
+                 .value("Title")
+                 .toString(),
+             "Mine");
+}
+
+void TestMainWindowDatabase::dialogStartsInTheLastFolder()
+{
+    window->setlastfolder(files.at(0));
+    QList<FileDialogAnswerer::Dialog> asked;
+    const QList<MessageBoxCatcher::Box> boxes = run([&](CreateDatabase* dialog) {
+        const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+        dialog->setFileList();
+        dialog->setDatabase();
+        asked = answerer.dialogs();
+    });
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).folder, folder->path());
+    QCOMPARE(asked.at(1).folder, folder->path());
+    // Neither file dialog changes it.
+    QCOMPARE(window->lastfolder(), folder->path());
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).text, "At least one species has to be added to the database.");
+}
+
+void TestMainWindowDatabase::createDatabaseOptionOpensTheDialog_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("opens");
+
+    QTest::addRow("--create-database") << QStringList{"--create-database"} << true;
+    QTest::addRow("no option") << QStringList() << false;
+}
+
+void TestMainWindowDatabase::createDatabaseOptionOpensTheDialog()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, opens);
+
+    EditorCommandLine commandLine;
+    commandLine.process(QStringList{"quorvel-entry-edit"} + arguments);
+    commandLine.startIn(window.get());
+    // Not before the event loop runs.
+    QVERIFY(!window->findChild<CreateDatabase*>());
+
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, &poll, [&seen] {
+        if (auto* dialog = qobject_cast<CreateDatabase*>(QApplication::activeModalWidget())) {
+            seen = true;
+            dialog->reject();
+        }
+    });
+    poll.start();
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, opens);
+    QCOMPARE(window->findChild<CreateDatabase*>() != nullptr, opens);
+}
+
+void TestMainWindowDatabase::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("--help") << "--help"
+                            << "  --create-database  ";
+    QTest::addRow("-h") << "-h"
+                        << "Usage: ";
+    QTest::addRow("--version") << "--version"
+                               << "quorvel-entry-edit " PROJECT_VERSION "\n";
+}
+
+void TestMainWindowDatabase::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(display));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(EDITOR_PROGRAM), {option});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(expected));
+    QVERIFY(process.readAllStandardError().isEmpty());
+}
+
+void TestMainWindowDatabase::unknownOptionIsRefused()
+{
+    QProcess process;
+    process.start(QStringLiteral(EDITOR_PROGRAM), {QStringLiteral("--create-databases")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
+                .contains("Unknown option 'create-databases'."));
+}
+
+QTEST_MAIN(TestMainWindowDatabase)
+#include "tst_mainwindowdatabase.moc"

@@ -1,0 +1,224 @@
+#include "database/compilercommandline.h"
+#include "database/databasecompiler.h"
+#include "tests/database/speciesfixtures.h"
+#include "tests/support/testfiles.h"
+
+#include <QDate>
+#include <QDir>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+const QString program = QStringLiteral("quorvel-compile-database");
+
+// A run in this process: the exit code and what went to each stream.
+struct Run
+{
+    CompilerCommandLine::ExitCode code;
+    QString out;
+    QString err;
+};
+
+Run runHere(const QStringList& arguments)
+{
+    Run run{CompilerCommandLine::Written, QString(), QString()};
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.code = CompilerCommandLine::run(QStringList{program} + arguments, out, err);
+    return run;
+}
+
+} // namespace
+
+class TestCompilerCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writesWhatTheDialogWrites_data();
+    void writesWhatTheDialogWrites();
+    void wrongArgumentsAreRefused_data();
+    void wrongArgumentsAreRefused();
+    void helpAndVersion();
+    void programWritesTheDatabase();
+    void programNamesTheFailingFile_data();
+    void programNamesTheFailingFile();
+    void programRefusesWrongArguments();
+
+private:
+    QStringList headerArguments() const;
+
+    std::unique_ptr<QTemporaryDir> folder;
+    QString output;
+    QStringList files;
+};
+
+void TestCompilerCommandLine::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    output = folder->filePath(QStringLiteral("database.json"));
+    files = SpeciesFixtures::writeMany(QDir(folder->path()), 11);
+}
+
+void TestCompilerCommandLine::cleanup()
+{
+    folder.reset();
+}
+
+QStringList TestCompilerCommandLine::headerArguments() const
+{
+    return {"--db-version", "1.0", "--release", "3.0", "--title", "Compendium of spectra"};
+}
+
+void TestCompilerCommandLine::writesWhatTheDialogWrites_data()
+{
+    QTest::addColumn<bool>("compact");
+
+    QTest::addRow("indented") << false;
+    QTest::addRow("compact") << true;
+}
+
+void TestCompilerCommandLine::writesWhatTheDialogWrites()
+{
+    QFETCH(bool, compact);
+
+    const QString expectedPath = folder->filePath(QStringLiteral("expected.json"));
+    const DatabaseCompiler::Header header{"1.0", "3.0", "Compendium of spectra",
+                                          QDate::currentDate()};
+    QVERIFY(DatabaseCompiler::compile(files, expectedPath, header, compact).succeeded());
+
+    const QStringList compactArgument = compact ? QStringList{"--compact"} : QStringList();
+    const Run run =
+        runHere(headerArguments() + compactArgument + QStringList{"-o", output} + files);
+    QCOMPARE(run.code, CompilerCommandLine::Written);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.isEmpty());
+    QCOMPARE(TestFiles::read(output), TestFiles::read(expectedPath));
+}
+
+void TestCompilerCommandLine::wrongArgumentsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+
+    const QStringList header = headerArguments();
+    QTest::addRow("no output") << header + QStringList{"a.json"} << "missing option --output";
+    QTest::addRow("no version") << header.mid(2) + QStringList{"-o", "out.json", "a.json"}
+                                << "missing option --db-version";
+    QTest::addRow("no release") << header.mid(0, 2) + header.mid(4) +
+                                       QStringList{"-o", "out.json", "a.json"}
+                                << "missing option --release";
+    QTest::addRow("no title") << header.mid(0, 4) + QStringList{"-o", "out.json", "a.json"}
+                              << "missing option --title";
+    QTest::addRow("no species file")
+        << header + QStringList{"-o", "out.json"} << "no species file given";
+    QTest::addRow("unknown option")
+        << header + QStringList{"--indent", "-o", "x", "a.json"} << "Unknown option 'indent'.";
+    QTest::addRow("value missing") << QStringList{"--title"} << "Missing value after '--title'.";
+}
+
+void TestCompilerCommandLine::wrongArgumentsAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+
+    const Run run = runHere(arguments);
+    QCOMPARE(run.code, CompilerCommandLine::WrongArguments);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(
+        run.err,
+        QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, problem));
+    QVERIFY(!QFile::exists(folder->filePath(QStringLiteral("out.json"))));
+}
+
+void TestCompilerCommandLine::helpAndVersion()
+{
+    const Run help = runHere({"--help"});
+    QCOMPARE(help.code, CompilerCommandLine::Written);
+    for (const char* option : {"--db-version <VERSION>", "--release <RELEASE>", "--title <TEXT>",
+                               "--compact", "-o, --output <OUT.json>", "SPECIES.json..."})
+        QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    QVERIFY(help.err.isEmpty());
+
+    QCoreApplication::setApplicationVersion(QStringLiteral("4.5"));
+    const Run version = runHere({"--version"});
+    QCOMPARE(version.code, CompilerCommandLine::Written);
+    QCOMPARE(version.out, program + QStringLiteral(" 4.5\n"));
+}
+
+void TestCompilerCommandLine::programWritesTheDatabase()
+{
+    QProcess process;
+    process.start(QStringLiteral(COMPILER_PROGRAM),
+                  headerArguments() + QStringList{"-o", output} + files);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardError().isEmpty());
+
+    const QJsonObject database = QJsonDocument::fromJson(TestFiles::read(output)).object();
+    QCOMPARE(database.value("Type").toString(), "Database v1");
+    QCOMPARE(database.value("Header").toObject().value("Date").toString(),
+             QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(database.value("Entry11").toObject(), SpeciesFixtures::entry("s11"));
+    QCOMPARE(database.size(), 13);
+}
+
+void TestCompilerCommandLine::programNamesTheFailingFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    for (const SpeciesFixtures::BrokenInput& input : SpeciesFixtures::brokenInputs())
+        QTest::addRow("%s", input.name) << input.bytes
+                                        << QStringLiteral("Invalid species type in file: %1 (") +
+                                               input.reason + QLatin1Char(')');
+    QTest::addRow("missing") << QByteArray()
+                             << "Could not open file: %1 (No such file or directory)";
+}
+
+void TestCompilerCommandLine::programNamesTheFailingFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    const QString bad = folder->filePath(QStringLiteral("bad.json"));
+    if (QString::fromLatin1(QTest::currentDataTag()) != QLatin1String("missing"))
+        QVERIFY(TestFiles::write(bad, bytes));
+    QVERIFY(TestFiles::write(output, "the database of yesterday"));
+
+    QProcess process;
+    process.start(QStringLiteral(COMPILER_PROGRAM), headerArguments() + QStringList{"-o", output} +
+                                                        files.mid(0, 3) + QStringList{bad} +
+                                                        files.mid(3));
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             program + QStringLiteral(": ") + message.arg(bad) + QLatin1Char('\n'));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QCOMPARE(TestFiles::read(output), "the database of yesterday");
+}
+
+void TestCompilerCommandLine::programRefusesWrongArguments()
+{
+    QProcess process;
+    process.start(QStringLiteral(COMPILER_PROGRAM), headerArguments() + files);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("%1: missing option --output\nTry '%1 --help' for more information.\n")
+                 .arg(program));
+}
+
+QTEST_GUILESS_MAIN(TestCompilerCommandLine)
+#include "tst_compilercommandline.moc"
