@@ -5,10 +5,9 @@
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
-#include "tests/support/smalldisk.h"
+#include "tests/support/savefault.h"
 #include "tests/support/testfiles.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,14 +116,9 @@ void TestSaveFaults::failedSaveChangesNothing_data()
         const QString cannotOpen = writer == speciesWriter
                                        ? QStringLiteral("Could not open file for writing.")
                                        : QStringLiteral("Could not open file for writing");
-        const QByteArray name = writer.toLatin1();
-        QTest::addRow("%s, disk full", name.constData()) << writer << "disk full" << noSpace;
-        QTest::addRow("%s, folder missing", name.constData())
-            << writer << "folder missing" << cannotOpen;
-        QTest::addRow("%s, target is a folder", name.constData())
-            << writer << "target is a folder" << cannotOpen;
-        QTest::addRow("%s, parent is a file", name.constData())
-            << writer << "parent is a file" << cannotOpen;
+        for (const QString& fault : SaveFault::kinds())
+            QTest::addRow("%s, %s", qPrintable(writer), qPrintable(fault))
+                << writer << fault << (fault == "disk full" ? noSpace : cannotOpen);
     }
 }
 
@@ -134,34 +128,21 @@ void TestSaveFaults::failedSaveChangesNothing()
     QFETCH(QString, fault);
     QFETCH(QString, text);
 
-    std::unique_ptr<SmallDisk> disk;
-    QString oldPath = folder->filePath(QStringLiteral("CH4.json"));
-    QString target;
-    if (fault == "disk full") {
-        disk = std::make_unique<SmallDisk>();
-        if (!disk->problem().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk->problem())));
-        // The old file is the one overwritten.
-        oldPath = target = QDir(disk->path()).filePath(QStringLiteral("CH4.json"));
-    } else if (fault == "folder missing") {
-        target = folder->filePath(QStringLiteral("gone/CH4.json"));
-    } else if (fault == "target is a folder") {
-        target = folder->filePath(QStringLiteral("folder.json"));
-        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder.json")));
-        QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("folder.json/inside")), "kept"));
-    } else {
-        QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("plain")), "text"));
-        target = folder->filePath(QStringLiteral("plain/CH4.json"));
-    }
+    const SaveFault place(fault, folder->path(), QStringLiteral("CH4.json"), QByteArray());
+    if (place.needsSkipping())
+        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(place.problem())));
+    QVERIFY2(place.problem().isEmpty(), qPrintable(place.problem()));
 
+    // The old file as the writer saved it.
     {
         const MessageBoxCatcher catcher;
-        save(writer, oldPath);
+        save(writer, place.oldFile());
         QVERIFY(catcher.boxes().isEmpty());
     }
-    const QByteArray old = TestFiles::read(oldPath);
+    const QByteArray old = TestFiles::read(place.oldFile());
     QVERIFY(!old.isEmpty());
-    if (fault == "disk full") {
+    if (place.isFullDisk()) {
+        // Far more than the small disk holds.
         MainWindowDriver::editName(window.get(), QString(70 * 1024, u'x'));
         spectrum()
             ->findChild<QPlainTextEdit*>(QStringLiteral("textEditSpect"))
@@ -169,25 +150,21 @@ void TestSaveFaults::failedSaveChangesNothing()
     } else {
         MainWindowDriver::editName(window.get(), QStringLiteral("Methane, edited"));
     }
-    const QMap<QString, QByteArray> filesBefore = TestFiles::tree(folder->path());
-    const QMap<QString, QByteArray> diskBefore =
-        disk ? TestFiles::tree(disk->path()) : QMap<QString, QByteArray>();
+    const QMap<QString, QByteArray> before = place.snapshot();
 
     {
         const MessageBoxCatcher catcher;
-        save(writer, target);
+        save(writer, place.target());
         QCOMPARE(catcher.boxes().size(), 1);
         const MessageBoxCatcher::Box& box = catcher.boxes().first();
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QCOMPARE(box.text, text.contains("%1") ? text.arg(target) : text);
+        QCOMPARE(box.text, text.contains("%1") ? text.arg(place.target()) : text);
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.parent.data(), window.get());
     }
-    QCOMPARE(TestFiles::read(oldPath), old);
+    QCOMPARE(TestFiles::read(place.oldFile()), old);
     // No temporary file beside the old one or the target, and nothing made.
-    QCOMPARE(TestFiles::tree(folder->path()), filesBefore);
-    if (disk)
-        QCOMPARE(TestFiles::tree(disk->path()), diskBefore);
+    QCOMPARE(place.snapshot(), before);
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
 
     const QString good = folder->filePath(QStringLiteral("good.json"));
@@ -204,7 +181,7 @@ void TestSaveFaults::failedSaveChangesNothing()
         QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("good.json")));
     } else {
         QCOMPARE(saved.value("Type").toString(), QStringLiteral("Spectrum v1"));
-        QCOMPARE(saved.value("E").toArray().size(), fault == "disk full" ? 4000 : 2);
+        QCOMPARE(saved.value("E").toArray().size(), place.isFullDisk() ? 4000 : 2);
         // A spectrum file is no save of the document.
         QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
     }
