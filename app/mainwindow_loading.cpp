@@ -38,6 +38,7 @@ public:
     LoadProgress(QWidget* parent, const QString& label, int maximum)
         : dialog(label, MainWindow::tr("Cancel"), 0, maximum, parent)
     {
+        dialog.setWindowTitle(MainWindow::tr("Open"));
         dialog.setWindowModality(Qt::WindowModal);
         dialog.setAutoReset(false);
         dialog.setAutoClose(false);
@@ -106,7 +107,7 @@ QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opene
         result->finished.release();
     });
     if (!result->finished.tryAcquire(1, progressDelayMs)) {
-        LoadProgress progress(this, tr("Reading %1…").arg(fileName), 0);
+        LoadProgress progress(this, tr("Reading %1...").arg(fileName), 0);
         progress.showNow();
         QEventLoop loop;
         QTimer poll;
@@ -146,7 +147,7 @@ QList<SpectrumWindow*> MainWindow::buildSpectrumWindows(const QJsonObject& docum
                                                         bool* cancelled)
 {
     const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
-    LoadProgress progress(this, tr("Opening the spectra…"), int(records.size()));
+    LoadProgress progress(this, tr("Opening the spectra..."), int(records.size()));
     // Built out of sight, beside the document still open; the sub-windows
     // take them once the old document is gone.
     QList<SpectrumWindow*> windows;

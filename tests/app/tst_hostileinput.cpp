@@ -109,8 +109,8 @@ void TestHostileInput::hostileFile_data()
         << speciesFile("{\"Name\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}")
         << invalid << notValid;
     QTest::newRow("not UTF-8") << speciesFile("{\"Name\":\"Caf\xe9\"}") << invalid << notValid;
-    QTest::newRow("UTF-16") << QByteArray("\xff\xfe{\0\"\0T\0y\0p\0e\0\"\0:\0\"\0S\0}\0", 26)
-                            << invalid << notValid;
+    static const char utf16[] = "\xff\xfe{\0\"\0T\0y\0p\0e\0\"\0:\0\"\0S\0}\0";
+    QTest::newRow("UTF-16") << QByteArray(utf16, sizeof utf16 - 1) << invalid << notValid;
 }
 
 void TestHostileInput::hostileFile()

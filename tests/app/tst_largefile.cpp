@@ -25,8 +25,8 @@ namespace {
 using HostileFiles::speciesFile;
 using HostileFiles::spectrumRecord;
 
-const QString readingLabel = QStringLiteral("Reading %1…");
-const QString spectraLabel = QStringLiteral("Opening the spectra…");
+const QString readingLabel = QStringLiteral("Reading %1...");
+const QString spectraLabel = QStringLiteral("Opening the spectra...");
 
 // About 200 MB: sixty spectra of 250,000 points.
 constexpr int largeSpectrumCount = 60;
