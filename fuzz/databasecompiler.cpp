@@ -41,7 +41,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
+    // In memory where the system offers it: every compile syncs its output
+    // to disk, which would otherwise set the pace of the search.
+    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                    ? QStringLiteral("/dev/shm/quorvel-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/quorvel-fuzz-XXXXXX"));
     const QDir dir(folder.path());
     QByteArray bytes = FuzzApplication::bytes(data, size);
     // The first byte chooses compact or indented output.
