@@ -4,6 +4,8 @@
 BUILD_DIR  := build
 ASAN_DIR   := build-asan
 BENCH_DIR  := build-bench
+FUZZ_DIR   := build-fuzz
+FUZZ_SECONDS ?= 60
 PACKAGE_DIR := build-package
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_ARGS := --output-on-failure -j $(JOBS)
@@ -15,7 +17,7 @@ PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
 # CMake's generator announcing every directory they enter and leave.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: run test build deps sanitize bench package clean
+.PHONY: run test build deps sanitize bench fuzz fuzz-build fuzz-replay package clean
 
 deps:
 	@sh tools/install-deps.sh build package
@@ -45,13 +47,28 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory \
 	  quorvel-bench-window quorvel-bench-document quorvel-bench-database quorvel-compile-database \
-	  quorvel-bench-check
+	  quorvel-bench-check quorvel-bench-largefile
 	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
 	  --document $(BENCH_DIR)/bench/quorvel-bench-document \
 	  --database $(BENCH_DIR)/bench/quorvel-bench-database \
 	  --compiler $(BENCH_DIR)/database/quorvel-compile-database \
-	  --check $(BENCH_DIR)/bench/quorvel-bench-check
+	  --check $(BENCH_DIR)/bench/quorvel-bench-check \
+	  --largefile $(BENCH_DIR)/bench/quorvel-bench-largefile
+
+# libFuzzer targets, one per reader, built with clang: `make fuzz` searches
+# with each for FUZZ_SECONDS side by side, `make fuzz-replay` runs the
+# committed seeds once.
+fuzz-build: deps
+	@sh tools/install-deps.sh fuzz
+	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
+	sh fuzz/run.sh search $(FUZZ_SECONDS) $(FUZZ_DIR)
+
+fuzz-replay: fuzz-build
+	sh fuzz/run.sh replay $(FUZZ_DIR)
 
 # The Debian package, build-package/quorvel-entry-edit_<version>_<arch>.deb.
 package: deps
@@ -60,4 +77,4 @@ package: deps
 	cd $(PACKAGE_DIR) && cpack
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)

@@ -107,6 +107,15 @@ private:
     bool writeJsonFile(const QString& path, const QJsonDocument& document,
                        const QString& openFailureText);
 
+    // Opening large files (mainwindow_loading.cpp): the file read away from
+    // the window, the spectra built before the old document goes, with
+    // progress and a working Cancel when that takes long; spectra above
+    // the editor's limit refused. *opened (when given) tells whether the
+    // file could be opened at all.
+    QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, bool* cancelled);
+    bool isWithinSpectrumLimit(const QJsonObject& document);
+    QList<SpectrumWindow*> buildSpectrumWindows(const QJsonObject& document, bool* cancelled);
+
     // Spectrum sub-windows, spectrum files and the clipboard
     // (mainwindow_spectra.cpp).
     bool loadJSONSpectrum();

@@ -101,20 +101,19 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
         return false;
     }
     // Read once: the document whose type is checked is the one loaded.
-    const QJsonObject document = SpeciesFile::readDocument(fileName);
+    bool cancelled = false;
+    const QJsonObject document = readSpeciesDocument(fileName, nullptr, &cancelled);
+    if (cancelled)
+        return false;
     if (!SpeciesFile::isSpeciesDocument(document)) {
         QMessageBox::warning(this, tr("Invalid Species File"),
                              tr("The file %1 is not a valid species file.").arg(fileName));
         return false;
     }
 
-    // The changes were saved or discarded above; Clean must not ask again.
-    isModified = false;
-    cleanUp();
-    if (!loadSpeciesDocument(document)) {
-        currentFilePath.clear();
+    // A load refused or cancelled leaves the document as it was.
+    if (!loadSpeciesDocument(document))
         return false;
-    }
     currentFilePath = fileName;
     updateWindowTitle(false);
     setlastfolder(fileName);
@@ -166,7 +165,10 @@ bool MainWindow::saveSpeciesAs()
 bool MainWindow::loadJSONSpecies(const QString& fileName)
 {
     bool opened = false;
-    const QJsonObject document = SpeciesFile::readDocument(fileName, &opened);
+    bool cancelled = false;
+    const QJsonObject document = readSpeciesDocument(fileName, &opened, &cancelled);
+    if (cancelled)
+        return false;
     if (!opened) {
         QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
         return false;
@@ -182,11 +184,20 @@ bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
         return false;
     }
 
-    const WaitCursor waitCursor;
-    speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
+    if (!isWithinSpectrumLimit(document))
+        return false;
 
-    for (const QJsonObject& record : SpeciesFile::spectrumRecords(document))
-        createNewSpectrumWindow(record);
+    const WaitCursor waitCursor;
+    bool cancelled = false;
+    const QList<SpectrumWindow*> windows = buildSpectrumWindows(document, &cancelled);
+    if (cancelled)
+        return false;
+    // The changes were saved or discarded before; Clean must not ask again.
+    isModified = false;
+    cleanUp();
+    speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
+    for (SpectrumWindow* window : windows)
+        addSpectrumWindowToMdiArea(window);
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     if (!subWindows.isEmpty())
         ui->mdiArea->setActiveSubWindow(subWindows.first());

@@ -414,6 +414,7 @@ def main():
     parser.add_argument("--memory-points", type=int, default=10_000_000)
     parser.add_argument("--window", help="path of the quorvel-bench-window program")
     parser.add_argument("--document", help="path of the quorvel-bench-document program")
+    parser.add_argument("--largefile", help="path of the quorvel-bench-largefile program")
     parser.add_argument("--database", help="path of the quorvel-bench-database program")
     parser.add_argument("--compiler", help="path of the quorvel-compile-database program, "
                         "run for its peak memory")
@@ -457,6 +458,8 @@ def main():
         print(f"ratio {label}: {ratio:.3f}")
     if arguments.memory:
         print(run_memory(arguments.memory, arguments.memory_points))
+    if arguments.largefile:
+        print(run_memory(arguments.largefile, 200))
     if arguments.window:
         print_against_floors(*window, WINDOW_COMPARISONS)
     if arguments.document:

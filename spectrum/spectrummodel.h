@@ -2,6 +2,7 @@
 #define SPECTRUMMODEL_H
 
 #include "species/mystandarditemmodel.h"
+#include "spectrum/spectrummath.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -47,6 +48,10 @@ public:
     // The one simulated kind among the type codes of SpectTypeColumn; every
     // other code is an experiment.
     static constexpr int simulationType = 4;
+
+    // The most points a spectrum is opened with: as many as a resampling
+    // may write, so that every spectrum the editor makes opens again.
+    static constexpr qsizetype maxPointCount = qsizetype(SpectrumMath::maxGridPoints);
 
     // "Type" of a spectrum file and of spectrum clipboard text.
     static inline const QString envelopeType = QStringLiteral("Spectrum v1");

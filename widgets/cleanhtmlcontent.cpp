@@ -11,22 +11,28 @@ QString cleanHtmlContent(const QString& html)
     const QStringView text(html);
     QString result;
     qsizetype copied = 0; // text before this is in result or removed
-    qsizetype from = 0;   // where the next '<' is looked for
-    qsizetype close = -1; // the first '>' after the last '<' that needed one
-    for (qsizetype less; (less = text.indexOf(u'<', from)) >= 0;) {
-        from = less + 1;
-        if (RestrictedRichText::namesKeptTag(text.sliced(from)))
-            continue;
+    qsizetype close = -1; // the first '>' after the '<' looked at, once looked for
+    for (qsizetype less = text.indexOf(u'<'); less >= 0;) {
+        const qsizetype from = less + 1;
         if (close < from) {
             close = text.indexOf(u'>', from);
-            // With no '>' left, no later '<' can be closed either.
+            // With no '>' left, nothing more can be removed.
             if (close < 0)
                 break;
+        }
+        const qsizetype nextLess = text.indexOf(u'<', from);
+        // A kept tag ends before any other '<': otherwise removing the tag
+        // inside it would join its name to the text after ("<sub<x>mit>"
+        // would become "<submit>"), and a second pass would remove more.
+        if (RestrictedRichText::namesKeptTag(text.sliced(from)) && (nextLess < 0 || close < nextLess)) {
+            less = nextLess;
+            continue;
         }
         if (copied == 0)
             result.reserve(text.size());
         result.append(text.sliced(copied, less - copied));
-        copied = from = close + 1;
+        copied = close + 1;
+        less = text.indexOf(u'<', copied);
     }
     if (copied == 0)
         return html;

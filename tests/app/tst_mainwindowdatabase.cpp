@@ -2,15 +2,19 @@
 #include "app/mainwindow.h"
 #include "database/createdatabase.h"
 #include "database/databasecompiler.h"
+#include "tests/app/mainwindowdriver.h"
 #include "tests/database/speciesfixtures.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
+#include "tests/support/savefault.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -56,6 +60,8 @@ private slots:
     void inputThatFailsShowsTwoBoxes();
     void outputThatFailsShowsOneBox_data();
     void outputThatFailsShowsOneBox();
+    void outputFaultKeepsTheOldDatabase_data();
+    void outputFaultKeepsTheOldDatabase();
     void cancelledDialogDoesNothing();
     void dialogKeepsItsValuesAcrossRuns();
     void dialogStartsInTheLastFolder();
@@ -228,6 +234,48 @@ void TestMainWindowDatabase::outputThatFailsShowsOneBox()
     QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
     if (fullDisk)
         QCOMPARE(TestFiles::read(target), "the database of yesterday");
+}
+
+void TestMainWindowDatabase::outputFaultKeepsTheOldDatabase_data()
+{
+    QTest::addColumn<QString>("fault");
+
+    for (const QString& fault : SaveFault::kinds())
+        QTest::addRow("%s", qPrintable(fault)) << fault;
+}
+
+// The old database stays as it was, nothing is left beside it, the user is
+// told, the document keeps its mark, and a compile to a good place works.
+void TestMainWindowDatabase::outputFaultKeepsTheOldDatabase()
+{
+    QFETCH(QString, fault);
+
+    const SaveFault place(fault, folder->path(), QStringLiteral("database.json"),
+                          "the database of yesterday");
+    if (place.needsSkipping())
+        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(place.problem())));
+    QVERIFY2(place.problem().isEmpty(), qPrintable(place.problem()));
+    if (place.isFullDisk())
+        files = QStringList{SpeciesFixtures::writeLarge(QDir(folder->path()), "Large", 100 * 1024)};
+    MainWindowDriver::editName(window.get(), QStringLiteral("Benzene"));
+    const QString title = window->windowTitle();
+    const QMap<QString, QByteArray> before = place.snapshot();
+
+    QList<MessageBoxCatcher::Box> boxes =
+        run([&](CreateDatabase* dialog) { choose(dialog, files, place.target()); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).text, failedText);
+    QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
+    QCOMPARE(TestFiles::read(place.oldFile()), "the database of yesterday");
+    QCOMPARE(place.snapshot(), before);
+    QCOMPARE(window->windowTitle(), title);
+
+    const QString good = folder->filePath(QStringLiteral("good.json"));
+    boxes = run([&](CreateDatabase* dialog) { choose(dialog, files, good); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).text, QStringLiteral("Species database created successfully."));
+    QCOMPARE(QJsonDocument::fromJson(TestFiles::read(good)).object().value("Type"),
+             QJsonValue(DatabaseCompiler::type));
 }
 
 void TestMainWindowDatabase::cancelledDialogDoesNothing()

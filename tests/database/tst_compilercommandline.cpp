@@ -2,11 +2,13 @@
 #include "database/databasecompiler.h"
 #include "tests/database/commandlinerun.h"
 #include "tests/database/speciesfixtures.h"
+#include "tests/support/savefault.h"
 #include "tests/support/testfiles.h"
 
 #include <QDate>
 #include <QDir>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,8 @@ private slots:
     void programWritesTheDatabase();
     void programNamesTheFailingFile_data();
     void programNamesTheFailingFile();
+    void outputFaultKeepsTheOldDatabase_data();
+    void outputFaultKeepsTheOldDatabase();
     void programRefusesWrongArguments();
 
 private:
@@ -199,6 +203,52 @@ void TestCompilerCommandLine::programNamesTheFailingFile()
              program + QStringLiteral(": ") + message.arg(bad) + QLatin1Char('\n'));
     QVERIFY(process.readAllStandardOutput().isEmpty());
     QCOMPARE(TestFiles::read(output), "the database of yesterday");
+}
+
+void TestCompilerCommandLine::outputFaultKeepsTheOldDatabase_data()
+{
+    QTest::addColumn<QString>("fault");
+
+    for (const QString& fault : SaveFault::kinds())
+        QTest::addRow("%s", qPrintable(fault)) << fault;
+}
+
+// The old database stays as it was, nothing is left beside it, the
+// program names the output and why, and a run to a good place works.
+void TestCompilerCommandLine::outputFaultKeepsTheOldDatabase()
+{
+    QFETCH(QString, fault);
+
+    const SaveFault place(fault, folder->path(), QStringLiteral("database.json"),
+                          "the database of yesterday");
+    if (place.needsSkipping())
+        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(place.problem())));
+    QVERIFY2(place.problem().isEmpty(), qPrintable(place.problem()));
+    // More than the small disk holds.
+    const QStringList inputs =
+        place.isFullDisk()
+            ? QStringList{SpeciesFixtures::writeLarge(QDir(folder->path()), "Large", 100 * 1024)}
+            : files;
+    const QMap<QString, QByteArray> before = place.snapshot();
+
+    QProcess process;
+    process.start(QStringLiteral(COMPILER_PROGRAM),
+                  headerArguments() + QStringList{"-o", place.target()} + inputs);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    const QString named = program + QStringLiteral(": Cannot write %1: ").arg(place.target());
+    QVERIFY2(err.startsWith(named) && err.size() > named.size() + 1, qPrintable(err));
+    QCOMPARE(TestFiles::read(place.oldFile()), "the database of yesterday");
+    QCOMPARE(place.snapshot(), before);
+
+    const QString good = folder->filePath(QStringLiteral("good.json"));
+    process.start(QStringLiteral(COMPILER_PROGRAM),
+                  headerArguments() + QStringList{"-o", good} + inputs);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QJsonDocument::fromJson(TestFiles::read(good)).object().value("Type"),
+             QJsonValue(DatabaseCompiler::type));
 }
 
 void TestCompilerCommandLine::programRefusesWrongArguments()

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QProgressDialog>
 
 namespace {
 constexpr int pollIntervalMs = 10;
@@ -37,6 +38,9 @@ void MessageBoxCatcher::poll()
         return;
     }
     if (qobject_cast<QFileDialog*>(modal) && FileDialogAnswerer::isAnyAlive())
+        return;
+    // A slow load's progress goes away on its own; rejecting it would cancel the load.
+    if (qobject_cast<QProgressDialog*>(modal))
         return;
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();

@@ -12,8 +12,8 @@
 // widget and closes it with the given button where the box has one (Cancel
 // or Discard for the save prompt), else with its Ok button, so that code
 // showing a box runs to its end under test. File dialogs are left to a
-// FileDialogAnswerer while one lives; any other modal widget is rejected, so
-// nothing hangs.
+// FileDialogAnswerer while one lives, and a slow load's progress to itself; any
+// other modal widget is rejected, so nothing hangs.
 class MessageBoxCatcher : public QObject
 {
 public:

@@ -2,6 +2,7 @@
 #define TESTFILES_H
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ namespace TestFiles {
 QByteArray read(const QString& path);
 // True when the file now holds exactly these bytes.
 bool write(const QString& path, const QByteArray& bytes);
+// Every file and folder below path, hidden ones too, by path relative to it:
+// a file with its bytes, a folder with a null array.
+QMap<QString, QByteArray> tree(const QString& path);
 // Every name in the folder, hidden ones too (a temporary file left behind
 // shows), sorted by name.
 QStringList entries(const QString& folder);

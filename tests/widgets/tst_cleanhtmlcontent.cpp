@@ -6,10 +6,13 @@
 
 namespace {
 
-// The expression the filter once was; the scan must give its result wherever it matches.
+// The filter as an expression: the scan must give its result wherever it matches.
+// "<(?!/?(sub|sup|br)\\b)[^>]*>" once was the filter; a kept tag now also has to
+// close before the next '<', which keeps the filter idempotent.
 QString expressionResult(const QString& text)
 {
-    static const QRegularExpression disallowedTag(QStringLiteral("<(?!/?(sub|sup|br)\\b)[^>]*>"));
+    static const QRegularExpression disallowedTag(
+        QStringLiteral("<(?!/?(sub|sup|br)\\b[^<>]*>)[^>]*>"));
     QString result = text;
     result.remove(disallowedTag);
     return result;
@@ -144,6 +147,10 @@ void TestCleanHtmlContent::filtersTags_data()
                                                  << "x" + highSurrogate + "y";
     QTest::addRow("lone surrogate ends a kept name") << "<sup" + highSurrogate + ">2</sup><p>"
                                                      << "<sup" + highSurrogate + ">2</sup>";
+    QTest::addRow("kept name left open before a removed tag") << "<sub<x>mit>"
+                                                              << "mit>";
+    QTest::addRow("kept tag closed before the next less") << "<sub x>2</sub><i>"
+                                                          << "<sub x>2</sub>";
     QTest::addRow("300,000 less-than") << QString(300000, u'<') << QString(300000, u'<');
 }
 

@@ -1,0 +1,26 @@
+#ifndef FUZZAPPLICATION_H
+#define FUZZAPPLICATION_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+// What every fuzz target shares: the application object the readers expect,
+// on the offscreen platform, and a check that stops the run at the first
+// broken promise so that libFuzzer keeps the input.
+namespace FuzzApplication {
+
+// Creates the application once, for the life of the process.
+void start();
+
+// The input as the bytes of a file.
+QByteArray bytes(const uint8_t* data, size_t size);
+
+// Aborts with the message when condition is false.
+void require(bool condition, const char* what);
+
+} // namespace FuzzApplication
+
+#endif // FUZZAPPLICATION_H

@@ -1,0 +1,86 @@
+// Point text as typed or pasted: the line parser, the take-up the spectrum
+// model keeps its lines with, and normalization and resampling of the result.
+
+#include "fuzzapplication.h"
+
+#include "spectrum/pointtext.h"
+#include "spectrum/spectrummath.h"
+
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
+using FuzzApplication::require;
+
+namespace {
+// Resampling builds a text of one line per millielectronvolt; wider inputs
+// are cut short here only to keep the search fast. The limit itself is
+// still reached through the grid count.
+constexpr double searchedRangeLimit = 2.0;
+
+void checkNormalization(const QList<QPointF>& points)
+{
+    QString text;
+    if (SpectrumMath::normalizedText(points, &text) != SpectrumMath::NormalizeStatus::Done)
+        return;
+    require(PointText::parseText(text).size() == points.size(),
+            "every normalized point is a line that parses");
+}
+
+void checkResampling(const QList<QPointF>& points)
+{
+    if (points.size() >= 2 &&
+        !(std::fabs(points.back().x() - points.front().x()) <= searchedRangeLimit))
+        return;
+    std::vector<double> x;
+    std::vector<double> y;
+    for (const QPointF& point : points) {
+        x.push_back(point.x());
+        y.push_back(point.y());
+    }
+    std::vector<double> energies;
+    std::vector<double> intensities;
+    const SpectrumMath::ResampleStatus status =
+        SpectrumMath::resample(x, y, &energies, &intensities);
+    require(energies.size() == intensities.size(), "one intensity per grid energy");
+    require(energies.size() <= SpectrumMath::maxGridPoints, "the grid within its limit");
+    if (status != SpectrumMath::ResampleStatus::Done) {
+        require(energies.empty(), "nothing resampled on refusal");
+        return;
+    }
+    for (const double intensity : intensities)
+        require(std::isfinite(intensity), "finite resampled intensities");
+    QString text;
+    require(SpectrumMath::resampledText(points, &text) == status, "the text as the grid");
+    require(PointText::parseText(text).size() == qsizetype(energies.size()),
+            "every resampled point is a line that parses");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzApplication::start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString typed = QString::fromUtf8(FuzzApplication::bytes(data, size));
+    const QList<QPointF> parsed = PointText::parseText(typed);
+    for (const QPointF& point : parsed)
+        require(std::isfinite(point.x()) && std::isfinite(point.y()), "finite points only");
+
+    QString text = typed;
+    QStringList lines;
+    QList<QPointF> points;
+    PointText::takeText(&text, &lines, &points);
+    require(lines.join(u'\n') == text, "the kept text is its lines");
+    for (const QString& line : lines)
+        require(!line.isEmpty(), "no empty line kept");
+    require(PointText::parseText(text) == points, "the points of the kept lines");
+
+    checkNormalization(points);
+    checkResampling(points);
+    return 0;
+}

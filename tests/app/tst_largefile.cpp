@@ -1,0 +1,180 @@
+#include "app/mainwindow.h"
+#include "tests/app/hostilefiles.h"
+#include "tests/app/mainwindowdriver.h"
+
+#include "spectrum/spectrumwindow.h"
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/testfiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+using HostileFiles::speciesFile;
+using HostileFiles::spectrumRecord;
+
+const QString readingLabel = QStringLiteral("Reading %1...");
+const QString spectraLabel = QStringLiteral("Opening the spectra...");
+
+// About 200 MB: sixty spectra of 250,000 points.
+constexpr int largeSpectrumCount = 60;
+QByteArray largeSpeciesFile()
+{
+    const QByteArray record = spectrumRecord(250000);
+    return speciesFile(R"({"Name":"Large"})", QList<QByteArray>(largeSpectrumCount, record));
+}
+
+// While it lives, watches for the load's progress dialog: records each
+// label it shows and, when told to, presses its Cancel once it shows that
+// label. The save prompt is answered with Discard, any other box with Ok.
+class ProgressWatcher : public QObject
+{
+public:
+    explicit ProgressWatcher(const QString& cancelAt = QString()) : cancelAt(cancelAt)
+    {
+        pollTimer.setInterval(10);
+        connect(&pollTimer, &QTimer::timeout, this, &ProgressWatcher::poll);
+        pollTimer.start();
+    }
+
+    const QStringList& labels() const { return seen; }
+    const QStringList& boxes() const { return boxTexts; }
+
+private:
+    void poll()
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
+                discard->click();
+                return;
+            }
+            boxTexts.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (seen.isEmpty() || seen.last() != dialog->labelText())
+                seen.append(dialog->labelText());
+            if (!cancelAt.isEmpty() && dialog->labelText() == cancelAt)
+                dialog->findChild<QPushButton*>()->click();
+        }
+    }
+
+    const QString cancelAt;
+    QTimer pollTimer;
+    QStringList seen;
+    QStringList boxTexts;
+};
+} // namespace
+
+// A species file of 200 MB through Open: it takes long enough to show the
+// progress of reading it and of opening its spectra; it opens, or, when
+// cancelled in either step, the document open before stays as it was.
+class TestLargeFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void largeFile_data();
+    void largeFile();
+
+private:
+    void open(const QString& path);
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestLargeFile::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestLargeFile::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    HostileFiles::openEditedDocument(window.get(), folder->path());
+}
+
+void TestLargeFile::cleanup()
+{
+    window.reset();
+    folder.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+void TestLargeFile::open(const QString& path)
+{
+    const FileDialogAnswerer answerer(path);
+    MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+    QCOMPARE(answerer.dialogs().size(), 1);
+}
+
+void TestLargeFile::largeFile_data()
+{
+    QTest::addColumn<QString>("cancelAt");
+
+    QTest::newRow("opened") << QString();
+    QTest::newRow("cancelled while reading") << readingLabel;
+    QTest::newRow("cancelled while opening the spectra") << spectraLabel;
+}
+
+void TestLargeFile::largeFile()
+{
+    QFETCH(QString, cancelAt);
+
+    const QString path = folder->filePath(QStringLiteral("large.json"));
+    QVERIFY(TestFiles::write(path, largeSpeciesFile()));
+    QVERIFY(QFileInfo(path).size() > 200 * 1000 * 1000);
+    const QString cancelLabel = cancelAt.contains("%1") ? cancelAt.arg(path) : cancelAt;
+
+    QStringList labels;
+    {
+        // The changes are dropped at the prompt, before the file is read.
+        const ProgressWatcher watcher(cancelLabel);
+        open(path);
+        labels = watcher.labels();
+        QVERIFY2(watcher.boxes().isEmpty(), qPrintable(watcher.boxes().join('\n')));
+    }
+
+    // Both the reading and the building of the spectra take long enough to
+    // show their progress.
+    QVERIFY2(labels.contains(readingLabel.arg(path)), qPrintable(labels.join('\n')));
+    if (cancelAt.isEmpty()) {
+        QVERIFY2(labels.contains(spectraLabel), qPrintable(labels.join('\n')));
+        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("large.json")));
+        QCOMPARE(MainWindowDriver::nameShown(window.get()), QStringLiteral("Large"));
+        QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), largeSpectrumCount);
+    } else {
+        QCOMPARE(labels.last(), cancelLabel);
+        HostileFiles::verifyEditedDocumentKept(window.get());
+    }
+}
+
+QTEST_MAIN(TestLargeFile)
+#include "tst_largefile.moc"

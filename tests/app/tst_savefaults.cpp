@@ -1,0 +1,191 @@
+#include "app/mainwindow.h"
+#include "tests/app/mainwindowdriver.h"
+
+#include "spectrum/spectrumwindow.h"
+#include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
+#include "tests/support/messageboxcatcher.h"
+#include "tests/support/savefault.h"
+#include "tests/support/testfiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString speciesWriter = QStringLiteral("species file");
+const QString spectrumWriter = QStringLiteral("spectrum file");
+
+// Far more than the small disk holds once indented.
+QString manyPoints()
+{
+    QString points;
+    for (int i = 0; i < 4000; ++i)
+        points += QStringLiteral("%1 %2\n").arg(10 + i * 0.001, 0, 'f', 3).arg(i % 997);
+    return points;
+}
+
+QJsonObject savedDocument(const QString& path)
+{
+    return QJsonDocument::fromJson(TestFiles::read(path)).object();
+}
+} // namespace
+
+// Every document writer of the window under a save that cannot succeed: a
+// full disk, a folder that is gone, a folder where the file should be, a
+// file where its folder should be. The old file stays as it was, nothing is
+// left behind, the user is told, the document stays marked, and the next
+// save to a good place works.
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
+
+private:
+    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
+    // Saves with the writer's action, the dialog (if any) answered with path.
+    void save(const QString& writer, const QString& path);
+    SpectrumWindow* spectrum() const;
+
+    const IsolatedSettings settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestSaveFaults::initTestCase()
+{
+    QVERIFY(settings.isValid());
+}
+
+void TestSaveFaults::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    MainWindowDriver::editName(window.get(), QStringLiteral("Methane"));
+    trigger("actionNew");
+    spectrum()
+        ->findChild<QPlainTextEdit*>(QStringLiteral("textEditSpect"))
+        ->setPlainText(QStringLiteral("12.6 1\n12.7 2\n"));
+}
+
+void TestSaveFaults::cleanup()
+{
+    window.reset();
+    folder.reset();
+    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+}
+
+SpectrumWindow* TestSaveFaults::spectrum() const
+{
+    const QList<SpectrumWindow*> windows = MainWindowDriver::spectrumWindows(window.get());
+    return windows.isEmpty() ? nullptr : windows.first();
+}
+
+void TestSaveFaults::save(const QString& writer, const QString& path)
+{
+    const FileDialogAnswerer answerer(path);
+    trigger(writer == speciesWriter ? "actionSaveSpeciesAs" : "actionSaveSpectrumAs");
+    QCOMPARE(answerer.dialogs().size(), 1);
+}
+
+void TestSaveFaults::failedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("text");
+
+    const QString noSpace = QStringLiteral("Cannot write %1: No space left on device");
+    for (const QString& writer : {speciesWriter, spectrumWriter}) {
+        // The box of a file that cannot be opened is each writer's own.
+        const QString cannotOpen = writer == speciesWriter
+                                       ? QStringLiteral("Could not open file for writing.")
+                                       : QStringLiteral("Could not open file for writing");
+        for (const QString& fault : SaveFault::kinds())
+            QTest::addRow("%s, %s", qPrintable(writer), qPrintable(fault))
+                << writer << fault << (fault == "disk full" ? noSpace : cannotOpen);
+    }
+}
+
+void TestSaveFaults::failedSaveChangesNothing()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+
+    const SaveFault place(fault, folder->path(), QStringLiteral("CH4.json"), QByteArray());
+    if (place.needsSkipping())
+        QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(place.problem())));
+    QVERIFY2(place.problem().isEmpty(), qPrintable(place.problem()));
+
+    // The old file as the writer saved it.
+    {
+        const MessageBoxCatcher catcher;
+        save(writer, place.oldFile());
+        QVERIFY(catcher.boxes().isEmpty());
+    }
+    const QByteArray old = TestFiles::read(place.oldFile());
+    QVERIFY(!old.isEmpty());
+    if (place.isFullDisk()) {
+        // Far more than the small disk holds.
+        MainWindowDriver::editName(window.get(), QString(70 * 1024, u'x'));
+        spectrum()
+            ->findChild<QPlainTextEdit*>(QStringLiteral("textEditSpect"))
+            ->setPlainText(manyPoints());
+    } else {
+        MainWindowDriver::editName(window.get(), QStringLiteral("Methane, edited"));
+    }
+    const QMap<QString, QByteArray> before = place.snapshot();
+
+    {
+        const MessageBoxCatcher catcher;
+        save(writer, place.target());
+        QCOMPARE(catcher.boxes().size(), 1);
+        const MessageBoxCatcher::Box& box = catcher.boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, text.contains("%1") ? text.arg(place.target()) : text);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.parent.data(), window.get());
+    }
+    QCOMPARE(TestFiles::read(place.oldFile()), old);
+    // No temporary file beside the old one or the target, and nothing made.
+    QCOMPARE(place.snapshot(), before);
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
+
+    const QString good = folder->filePath(QStringLiteral("good.json"));
+    {
+        const MessageBoxCatcher catcher;
+        save(writer, good);
+        QVERIFY(catcher.boxes().isEmpty());
+    }
+    const QJsonObject saved = savedDocument(good);
+    if (writer == speciesWriter) {
+        QCOMPARE(saved.value("Type").toString(), QStringLiteral("Species v1"));
+        QCOMPARE(saved.value("Species").toObject().value("Name"),
+                 QJsonValue(MainWindowDriver::nameShown(window.get())));
+        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("good.json")));
+    } else {
+        QCOMPARE(saved.value("Type").toString(), QStringLiteral("Spectrum v1"));
+        QCOMPARE(saved.value("E").toArray().size(), place.isFullDisk() ? 4000 : 2);
+        // A spectrum file is no save of the document.
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
+    }
+}
+
+QTEST_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
