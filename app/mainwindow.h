@@ -113,8 +113,8 @@ private:
     // the editor's limit refused. *opened (when given) tells whether the
     // file could be opened at all.
     QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, bool* cancelled);
-    bool isWithinSpectrumLimit(const QJsonObject& document);
-    QList<SpectrumWindow*> buildSpectrumWindows(const QJsonObject& document, bool* cancelled);
+    bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
+    QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 
     // Spectrum sub-windows, spectrum files and the clipboard
     // (mainwindow_spectra.cpp).

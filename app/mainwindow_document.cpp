@@ -184,12 +184,13 @@ bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
         return false;
     }
 
-    if (!isWithinSpectrumLimit(document))
+    const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
+    if (!isWithinSpectrumLimit(records))
         return false;
 
     const WaitCursor waitCursor;
     bool cancelled = false;
-    const QList<SpectrumWindow*> windows = buildSpectrumWindows(document, &cancelled);
+    const QList<SpectrumWindow*> windows = buildSpectrumWindows(records, &cancelled);
     if (cancelled)
         return false;
     // The changes were saved or discarded before; Clean must not ask again.

@@ -127,10 +127,10 @@ QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opene
     return std::move(result->document);
 }
 
-bool MainWindow::isWithinSpectrumLimit(const QJsonObject& document)
+bool MainWindow::isWithinSpectrumLimit(const QList<QJsonObject>& records)
 {
     qsizetype largest = 0;
-    for (const QJsonObject& record : SpeciesFile::spectrumRecords(document))
+    for (const QJsonObject& record : records)
         largest = std::max(largest, pointCount(record));
     if (largest <= SpectrumModel::maxPointCount)
         return true;
@@ -143,10 +143,9 @@ bool MainWindow::isWithinSpectrumLimit(const QJsonObject& document)
     return false;
 }
 
-QList<SpectrumWindow*> MainWindow::buildSpectrumWindows(const QJsonObject& document,
+QList<SpectrumWindow*> MainWindow::buildSpectrumWindows(const QList<QJsonObject>& records,
                                                         bool* cancelled)
 {
-    const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
     LoadProgress progress(this, tr("Opening the spectra..."), int(records.size()));
     // Built out of sight, beside the document still open; the sub-windows
     // take them once the old document is gone.
