@@ -69,7 +69,7 @@ private:
     void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
     // Species files for the names starting with "s:", spectrum files for "p:",
     // anything else for "x:", all in the test's folder.
-    void createFiles(const QStringList& specs);
+    void createFiles(const QStringList& entries);
     void open(const QString& name);
     QString nameShown() const { return MainWindowDriver::nameShown(window.get()); }
     void edit(const QString& name) { MainWindowDriver::editName(window.get(), name); }
@@ -102,11 +102,11 @@ void TestFolderNavigation::cleanup()
     QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
 }
 
-void TestFolderNavigation::createFiles(const QStringList& specs)
+void TestFolderNavigation::createFiles(const QStringList& entries)
 {
-    for (const QString& spec : specs) {
-        const QString kind = spec.section(u':', 0, 0);
-        const QString name = spec.section(u':', 1);
+    for (const QString& entry : entries) {
+        const QString kind = entry.section(u':', 0, 0);
+        const QString name = entry.section(u':', 1);
         const QByteArray bytes = kind == "s"   ? speciesFile(name)
                                  : kind == "p" ? spectrumFile()
                                                : QByteArray("not JSON");
