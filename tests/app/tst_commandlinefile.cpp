@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,7 +89,7 @@ void TestCommandLineFile::cleanup()
     window.reset();
     QDir::setCurrent(startFolder);
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 void TestCommandLineFile::start(const QStringList& arguments)

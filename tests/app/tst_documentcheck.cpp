@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,7 +70,7 @@ void TestDocumentCheck::cleanup()
 {
     window.reset();
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 QString TestDocumentCheck::write(const QString& name, const QJsonObject& document)

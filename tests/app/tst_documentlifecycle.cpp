@@ -23,7 +23,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -244,7 +243,7 @@ void TestDocumentLifecycle::cleanup()
 {
     window.reset();
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 // Close, Clean or Open as the user starts them; Open chooses openPath in its

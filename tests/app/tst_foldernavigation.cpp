@@ -99,7 +99,7 @@ void TestFolderNavigation::cleanup()
 {
     window.reset();
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 void TestFolderNavigation::createFiles(const QStringList& entries)

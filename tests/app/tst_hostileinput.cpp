@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,7 +77,7 @@ void TestHostileInput::cleanup()
 {
     window.reset();
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 void TestHostileInput::open(const QString& path)

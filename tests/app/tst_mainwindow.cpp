@@ -69,7 +69,7 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     window.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 void TestMainWindow::actions_data()

@@ -21,7 +21,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -120,7 +119,7 @@ void TestMainWindowSpectra::cleanup()
 {
     window.reset();
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 // A new window through the action, filled as a user would: every kind of
@@ -212,7 +211,7 @@ void TestMainWindowSpectra::roundTrip()
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(spectrumWindows().size(), 1);
 
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
     if (throughFile) {
         const FileDialogAnswerer answerer(path);
         trigger("actionLoadSpectrum");

@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,7 +87,7 @@ void TestSaveFaults::cleanup()
 {
     window.reset();
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 SpectrumWindow* TestSaveFaults::spectrum() const

@@ -123,7 +123,7 @@ void TestSpeciesDrop::cleanup()
 {
     window.reset();
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 bool TestSpeciesDrop::sendDragEnter(QWidget* target, const QList<QUrl>& urls)

@@ -21,7 +21,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,7 +137,7 @@ void TestSpeciesFileApp::cleanup()
 {
     window.reset();
     folder.reset();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 // Every field of the species form with the restricted rich text it shows.

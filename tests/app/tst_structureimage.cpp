@@ -21,7 +21,6 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -140,7 +139,7 @@ void TestStructureImage::cleanup()
     model = nullptr;
     folder.reset();
     QGuiApplication::clipboard()->clear();
-    QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL")).clear();
+    settings.clear();
 }
 
 CleanTextEdit* TestStructureImage::casField() const

@@ -16,6 +16,8 @@ public:
 
     bool isValid() const { return folder.isValid(); }
     QString path() const { return folder.path(); }
+    // Forgets what the editor stored, such as its last folder.
+    void clear() const;
 
 private:
     QTemporaryDir folder;
