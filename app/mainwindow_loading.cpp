@@ -90,7 +90,7 @@ struct ReadResult
 qsizetype pointCount(const QJsonObject& record)
 {
     // The earlier form holds one object per point; the current one two
-    // arrays, of which the reader takes as many points as both hold.
+    // arrays, read only when they are of one length (the shorter counts).
     if (record.contains(QStringLiteral("Spectrum")))
         return record.value(QStringLiteral("Spectrum")).toArray().size();
     return std::min(record.value(QStringLiteral("E")).toArray().size(),
