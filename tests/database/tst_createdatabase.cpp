@@ -1,6 +1,7 @@
 #include "database/createdatabase.h"
 #include "tests/database/speciesfixtures.h"
 #include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
 
 #include <QCheckBox>
@@ -64,6 +65,8 @@ private:
     void chooseDatabase(const QString& path);
     void addSpecies(const QStringList& paths);
 
+    // The toolkit's file dialogs keep their history in the settings.
+    const IsolatedSettings settings;
     std::unique_ptr<QTemporaryDir> folder;
     QString lastFolder;
     std::unique_ptr<QWidget> parent;
@@ -72,6 +75,7 @@ private:
 
 void TestCreateDatabase::init()
 {
+    QVERIFY(settings.isValid());
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("last")));
