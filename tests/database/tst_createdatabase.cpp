@@ -119,7 +119,7 @@ void TestCreateDatabase::formAsBuilt()
     } labels[] = {{"label", "Database version:"},
                   {"label_2", "Data release:"},
                   {"label_3", "Title:"},
-                  {"label_4", "TextLabel"},
+                  {"label_4", "Files:"},
                   {"label_5", ""}};
     for (const auto& label : labels)
         QCOMPARE(child<QLabel>(dialog, label.name)->text(), label.text);
