@@ -8,6 +8,7 @@
 // its end). bench/compare_peers.py prints the check's time as a ratio to the
 // compile's.
 
+#include "bench/benchapplication.h"
 #include "database/compendiumchecker.h"
 #include "database/databasecompiler.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER [benchmark flags]\n", argv[0]);
         return 2;
     }
+    if (!BenchApplication::prepare())
+        return 1;
     QCoreApplication application(argc, argv);
     const QStringList files =
         CompendiumChecker::speciesFilePaths({QString::fromLocal8Bit(argv[1])});

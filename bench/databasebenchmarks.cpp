@@ -8,6 +8,7 @@
 // file in a folder of its own, indented or compact. compare_peers.py times
 // Python's json module doing the same with the same files in the same run.
 
+#include "bench/benchapplication.h"
 #include "database/databasecompiler.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER [benchmark flags]\n", argv[0]);
         return 2;
     }
+    if (!BenchApplication::prepare())
+        return 1;
     QCoreApplication application(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QStringList files;

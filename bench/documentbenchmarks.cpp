@@ -23,6 +23,7 @@
 #include "app/interfacescale.h"
 #include "app/mainwindow.h"
 #include "bench/barechart.h"
+#include "bench/benchapplication.h"
 #include "species/speciesfile.h"
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrummodel.h"
@@ -447,16 +448,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [benchmark flags]\n", argv[0]);
         return 2;
     }
-    // Real windows, drawn into images only, and settings of their own: the
-    // opens must not move the user's last folder.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QTemporaryDir configFolder;
+    if (!BenchApplication::prepare())
+        return 1;
     const QTemporaryDir folder;
-    if (!configFolder.isValid() || !folder.isValid()) {
+    if (!folder.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 1;
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder.path()));
     InterfaceScale::prepareEnvironment();
     QApplication application(argc, argv);
     InterfaceScale::apply(application);

@@ -11,6 +11,7 @@
 // the kernel's high-water mark, reset just before the open.
 
 #include "app/mainwindow.h"
+#include "bench/benchapplication.h"
 #include "species/jsonfilewriter.h"
 #include "species/speciesfile.h"
 
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [MEGABYTES]\n", argv[0]);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!BenchApplication::prepare())
+        return 1;
     QApplication application(argc, argv);
 
     const QTemporaryDir folder;

@@ -11,6 +11,7 @@
 // Every allocation of the process is counted: this program replaces malloc
 // and its kin with thin wrappers around the C library's own.
 
+#include "bench/benchapplication.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrummodel.h"
 
@@ -153,7 +154,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [POINTS]\n", argv[0]);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!BenchApplication::prepare())
+        return 1;
     QApplication application(argc, argv);
 
     QString text = pointText(count);

@@ -9,6 +9,7 @@
 // program and the Python peers on them in interleaved rounds, and prints the
 // ratios.
 
+#include "bench/benchapplication.h"
 #include "spectrum/numberformat.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrummath.h"
@@ -219,7 +220,8 @@ int main(int argc, char** argv)
         return 2;
     }
     // The editors are real widgets, never shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!BenchApplication::prepare())
+        return 1;
     QApplication application(argc, argv);
 
     QString text;

@@ -12,6 +12,7 @@
 // the size of the window's chart.
 
 #include "bench/barechart.h"
+#include "bench/benchapplication.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrummodel.h"
@@ -233,8 +234,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FILE [benchmark flags]\n", argv[0]);
         return 2;
     }
-    // Real windows, drawn into images only.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!BenchApplication::prepare())
+        return 1;
     QApplication application(argc, argv);
 
     Data data;

@@ -1,5 +1,7 @@
 #include "fuzzapplication.h"
 
+#include "tests/support/isolatedsettings.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -11,6 +13,9 @@ void FuzzApplication::start()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of its own: no input may reach the user's.
+    static const IsolatedSettings settings;
+    require(settings.isValid(), "a folder for the settings");
     // The readers' complaints about broken input (a picture's decoder, for
     // one) would bury libFuzzer's own report.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 // What every fuzz target shares: the application object the readers expect,
-// on the offscreen platform, and a check that stops the run at the first
-// broken promise so that libFuzzer keeps the input.
+// on the offscreen platform and with settings of its own, and a check that
+// stops the run at the first broken promise so that libFuzzer keeps the input.
 namespace FuzzApplication {
 
 // Creates the application once, for the life of the process.

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 namespace {
 bool fail(const QString& path, const QString& reason, QString* errorText,
@@ -52,6 +55,17 @@ bool writeText(const QJsonDocument& document, QJsonDocument::JsonFormat format,
     return writePiece(compact ? "}" : "\n}\n");
 }
 
+// True when the open file is the target itself, not a temporary file beside
+// it: the two are then one file on the disk.
+bool writesInPlace(const QSaveFile& file)
+{
+    struct stat opened;
+    struct stat target;
+    return fstat(file.handle(), &opened) == 0 &&
+           stat(QFile::encodeName(file.fileName()).constData(), &target) == 0 &&
+           opened.st_dev == target.st_dev && opened.st_ino == target.st_ino;
+}
+
 } // namespace
 
 bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
@@ -61,6 +75,9 @@ bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
     if (failure)
         *failure = NoFailure;
     QSaveFile file(path);
+    // A folder that refuses the temporary file, where the file itself may be
+    // written, gets the file written in place.
+    file.setDirectWriteFallback(true);
     // Unbuffered, so that every write reports what reached the disk: a
     // buffered one reports all of it, and a tail lost when commit() flushes
     // still replaces the old file.
@@ -79,8 +96,16 @@ bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
         }
         return true;
     };
+    // In place, the old text is gone once the file is open: a cancel could only
+    // leave part of the new one, so the write goes on to the end.
+    const Progress asked = progress && writesInPlace(file)
+                               ? Progress([&progress](qsizetype done, qsizetype total) {
+                                     progress(done, total);
+                                     return true;
+                                 })
+                               : progress;
     bool cancelled = false;
-    if (!writeText(document, format, writePiece, progress, &cancelled)) {
+    if (!writeText(document, format, writePiece, asked, &cancelled)) {
         const QString reason = cancelled
                                    ? QCoreApplication::translate("JsonFileWriter", "cancelled")
                                    : file.errorString();

@@ -7,6 +7,8 @@
 #include <QJsonValue>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 struct TextKey
 {
@@ -111,8 +113,10 @@ QJsonObject SpeciesModel::toJson() const
         species.insert(QLatin1String(field.key),
                        cleanHtmlContent(data(index(0, field.column), Qt::DisplayRole).toString()));
     }
-    // A stored number stays as it is; a text that is not a number gives 0.
-    species.insert(massKey, data(index(0, MassColumn), Qt::DisplayRole).toDouble());
+    // A stored number stays as it is; a text that is not a number gives 0,
+    // and so do "inf", "nan" and "1e999", which JSON cannot hold.
+    const double mass = data(index(0, MassColumn), Qt::DisplayRole).toDouble();
+    species.insert(massKey, std::isfinite(mass) ? mass : 0.0);
 
     // A cleared picture is a null image and is written as the empty string;
     // a column that never held a picture writes no key.

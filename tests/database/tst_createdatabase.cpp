@@ -1,6 +1,7 @@
 #include "database/createdatabase.h"
 #include "tests/database/speciesfixtures.h"
 #include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
 
 #include <QCheckBox>
@@ -64,6 +65,8 @@ private:
     void chooseDatabase(const QString& path);
     void addSpecies(const QStringList& paths);
 
+    // The toolkit's file dialogs keep their history in the settings.
+    const IsolatedSettings settings;
     std::unique_ptr<QTemporaryDir> folder;
     QString lastFolder;
     std::unique_ptr<QWidget> parent;
@@ -72,6 +75,7 @@ private:
 
 void TestCreateDatabase::init()
 {
+    QVERIFY(settings.isValid());
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("last")));
@@ -115,7 +119,7 @@ void TestCreateDatabase::formAsBuilt()
     } labels[] = {{"label", "Database version:"},
                   {"label_2", "Data release:"},
                   {"label_3", "Title:"},
-                  {"label_4", "TextLabel"},
+                  {"label_4", "Files:"},
                   {"label_5", ""}};
     for (const auto& label : labels)
         QCOMPARE(child<QLabel>(dialog, label.name)->text(), label.text);

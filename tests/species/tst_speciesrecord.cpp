@@ -1,9 +1,12 @@
+#include "species/jsonfilewriter.h"
+#include "species/speciesfile.h"
 #include "species/speciesmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +47,8 @@ private slots:
     void reading();
     void writing_data();
     void writing();
+    void massIsAFiniteNumber_data();
+    void massIsAFiniteNumber();
     void picture_data();
     void picture();
     void writtenRecordReadsBackTheSame();
@@ -148,6 +153,44 @@ void TestSpeciesRecord::writing()
     for (const char* always : {"Name", "Aliases", "Mass", "Formula", "InChI", "CAS", "PubChem",
                                "AIE", "VIE", "AIE_Comment", "VIE_Comment"})
         QVERIFY2(species.contains(QLatin1String(always)), always);
+}
+
+void TestSpeciesRecord::massIsAFiniteNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<QByteArray>("written");
+
+    // JSON has no infinity and no NaN: the toolkit would write them as null.
+    for (const char* text : {"inf", "-inf", "nan", "1e999", "-1e999"})
+        QTest::addRow("%s", text) << QString::fromLatin1(text) << 0.0 << QByteArray("0");
+    QTest::addRow("a number") << "16.04" << 16.04 << QByteArray("16.04");
+    QTest::addRow("not a number") << "about 16" << 0.0 << QByteArray("0");
+}
+
+// The mass typed in the form, as the model gives it and as the writer writes
+// it in the file.
+void TestSpeciesRecord::massIsAFiniteNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QFETCH(QByteArray, written);
+
+    model->setData(model->index(0, SpeciesModel::MassColumn), text);
+    const QJsonObject species = model->toJson();
+    QCOMPARE(species.value("Mass"), QJsonValue(expected));
+
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("species.json"));
+    QVERIFY(JsonFileWriter::write(path, QJsonDocument(SpeciesFile::compose(species, {})),
+                                  QJsonDocument::Indented));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.contains("\"Mass\": " + written + ",\n"), bytes.constData());
+    QCOMPARE(QJsonDocument::fromJson(bytes).object().value("Species").toObject().value("Mass"),
+             QJsonValue(expected));
 }
 
 void TestSpeciesRecord::picture_data()

@@ -1,4 +1,5 @@
 #include "tests/support/filedialoganswerer.h"
+#include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
 
 #include <QFile>
@@ -30,6 +31,8 @@ private slots:
 private:
     QString ask(QFileDialog::AcceptMode mode);
 
+    // The toolkit's file dialogs keep their history in the settings.
+    const IsolatedSettings settings;
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<QWidget> parent;
 };
@@ -41,6 +44,7 @@ const QString filter = QStringLiteral("JSON files (*.json)");
 
 void TestFileDialogAnswerer::init()
 {
+    QVERIFY(settings.isValid());
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     parent = std::make_unique<QWidget>();
