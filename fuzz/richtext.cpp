@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static CleanTextEdit field;
     field.setCleanedHtml(html);
-    const QString extracted = field.cleanedHtml();
+    const QString extracted = field.extractAllowedHtmlFromDocument(field.document());
     require(holdsOnlyKeptTags(extracted, fieldTags), "the field writes only sub, sup and br");
     require(cleanHtmlContent(extracted) == extracted, "the filter keeps what the field writes");
     return 0;

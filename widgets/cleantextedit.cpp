@@ -35,12 +35,15 @@ CleanTextEdit::~CleanTextEdit() = default;
 
 QString CleanTextEdit::cleanedHtml() const
 {
-    return extractAllowedHtmlFromDocument(document());
+    const QString content = extractAllowedHtmlFromDocument(document());
+    return content == givenContent ? givenHtml : content;
 }
 
 void CleanTextEdit::setCleanedHtml(const QString& html)
 {
     setHtml(html);
+    givenHtml = html;
+    givenContent = extractAllowedHtmlFromDocument(document());
 }
 
 QString CleanTextEdit::extractAllowedHtmlFromDocument(QTextDocument* document) const

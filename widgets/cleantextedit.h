@@ -24,6 +24,14 @@ signals:
 
 private slots:
     void onTextChanged();
+
+private:
+    // The text last given and what the field made of it. While the field
+    // still shows that, it reads as the text given, to the letter: leaving a
+    // field the user did not change (or changed and changed back) must not
+    // replace a stored value by the field's own form of it.
+    QString givenHtml;
+    QString givenContent;
 };
 
 #endif // CLEANTEXTEDIT_H

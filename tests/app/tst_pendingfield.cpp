@@ -2,23 +2,50 @@
 
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"
+#include "tests/support/completespecies.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
+#include "tests/support/testfiles.h"
+#include "widgets/cleantextedit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDataWidgetMapper>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+namespace {
+enum class Leaving
+{
+    FocusMoved,
+    Saved,
+    TypedAndDeleted
+};
+
+// Every string of the object set to the text, but for the keys given.
+QJsonObject withTexts(QJsonObject object, const QString& text, const QStringList& kept)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.value().isString() && !kept.contains(it.key()))
+            it.value() = text;
+    }
+    return object;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Leaving)
+
 // Text still being typed, with the cursor in its field, when the user saves,
 // copies or closes: it reaches the file, the clipboard or the save prompt.
+// A field left as it was changes nothing.
 class TestPendingField : public QObject
 {
     Q_OBJECT
@@ -31,9 +58,14 @@ private slots:
     void saveTakesTheFocusedField();
     void closeAsksForTheFocusedField();
     void copyTakesTheFocusedSpectrumField();
+    void untouchedFieldKeepsItsText_data();
+    void untouchedFieldKeepsItsText();
 
 private:
     void typeInto(const QString& fieldName, const QString& text);
+    void focus(QWidget* widget);
+    // The model values bound to every text field, species form and spectra.
+    QVariantList boundValues() const;
     QAction* action(const char* name) const
     {
         return window->findChild<QAction*>(QLatin1String(name));
@@ -76,6 +108,34 @@ void TestPendingField::typeInto(const QString& fieldName, const QString& text)
     field->setFocus();
     QCOMPARE(QApplication::focusWidget(), field);
     QTest::keyClicks(field, text);
+}
+
+void TestPendingField::focus(QWidget* widget)
+{
+    for (QWidget* owner = widget; owner; owner = owner->parentWidget()) {
+        if (auto* subWindow = qobject_cast<QMdiSubWindow*>(owner))
+            subWindow->mdiArea()->setActiveSubWindow(subWindow);
+    }
+    QApplication::setActiveWindow(window.get());
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+}
+
+QVariantList TestPendingField::boundValues() const
+{
+    QVariantList values;
+    const QList<CleanTextEdit*> fields = window->findChildren<CleanTextEdit*>();
+    for (CleanTextEdit* field : fields) {
+        for (QWidget* owner = field; owner; owner = owner->parentWidget()) {
+            const auto* mapper =
+                owner->findChild<QDataWidgetMapper*>(QString(), Qt::FindDirectChildrenOnly);
+            if (mapper && mapper->mappedSection(field) >= 0) {
+                values.append(mapper->model()->index(0, mapper->mappedSection(field)).data());
+                break;
+            }
+        }
+    }
+    return values;
 }
 
 void TestPendingField::saveTakesTheFocusedField()
@@ -121,6 +181,84 @@ void TestPendingField::copyTakesTheFocusedSpectrumField()
     action("actionCopy")->trigger();
     const QJsonObject copied = QJsonDocument::fromJson(ClipboardText::get().toUtf8()).object();
     QCOMPARE(copied.value("Title").toString(), QStringLiteral("He I TPES"));
+}
+
+void TestPendingField::untouchedFieldKeepsItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Leaving>("leaving");
+
+    const QList<std::pair<const char*, QString>> texts = {
+        {"double space", "a  b"},
+        {"leading and trailing spaces", "  a b  "},
+        {"ampersand entity", "R&amp;D"},
+        {"non-breaking space entity", "a&nbsp;b"},
+        {"escaped less and greater", "T &lt; 300 K, p &gt; 1 bar"},
+        {"line breaks", "a<br>b<br>"},
+        {"line feed", "a\nb"},
+        {"sub and sup", "C<sub>6</sub>H<sub>6</sub><sup>+</sup>"},
+        {"other tags", "<b>Benzene</b>"},
+    };
+    const QList<std::pair<const char*, Leaving>> ways = {
+        {"focus moved", Leaving::FocusMoved},
+        {"saved", Leaving::Saved},
+        {"typed and deleted", Leaving::TypedAndDeleted},
+    };
+    for (const auto& [textName, text] : texts) {
+        for (const auto& [wayName, way] : ways)
+            QTest::addRow("%s, %s", textName, wayName) << text << way;
+    }
+}
+
+void TestPendingField::untouchedFieldKeepsItsText()
+{
+    QFETCH(QString, text);
+    QFETCH(Leaving, leaving);
+
+    QJsonObject document = CompleteSpecies::document();
+    document.insert("Species",
+                    withTexts(document.value("Species").toObject(), text, {"StructuralFormula"}));
+    for (const char* key : {"Dataset1", "Dataset2"})
+        document.insert(key, withTexts(document.value(key).toObject(), text, {"CreatedDate"}));
+    const QString path = folder->filePath(QStringLiteral("loaded.json"));
+    QVERIFY(TestFiles::write(path, QJsonDocument(document).toJson()));
+    QVERIFY(window->loadSpeciesFile(path));
+
+    // Away from every field, Save writes the document as loaded.
+    auto* away = window->findChild<QWidget*>(QStringLiteral("buttonDownload"));
+    focus(away);
+    action("actionSaveSpecies")->trigger();
+    const QByteArray saved = TestFiles::read(path);
+    QVERIFY(!saved.isEmpty());
+    const QVariantList loaded = boundValues();
+    QCOMPARE(loaded.size(), 11 + 2 * 10);
+    QVERIFY(!window->windowTitle().endsWith(QLatin1String(" *")));
+
+    const QList<CleanTextEdit*> fields = window->findChildren<CleanTextEdit*>();
+    for (CleanTextEdit* field : fields) {
+        focus(field);
+        switch (leaving) {
+        case Leaving::FocusMoved:
+            break;
+        case Leaving::Saved:
+            action("actionSaveSpecies")->trigger();
+            QVERIFY2(TestFiles::read(path) == saved, qPrintable(field->objectName()));
+            break;
+        case Leaving::TypedAndDeleted:
+            field->moveCursor(QTextCursor::End);
+            QTest::keyClick(field, Qt::Key_X);
+            QTest::keyClick(field, Qt::Key_Backspace);
+            break;
+        }
+        focus(away);
+        QVERIFY2(!window->windowTitle().endsWith(QLatin1String(" *")),
+                 qPrintable(field->objectName()));
+    }
+    const QVariantList left = boundValues();
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        QCOMPARE(left.at(i).typeId(), loaded.at(i).typeId());
+        QCOMPARE(left.at(i).toString(), loaded.at(i).toString());
+    }
 }
 
 QTEST_MAIN(TestPendingField)

@@ -148,7 +148,7 @@ QMap<QString, QString> TestSpeciesFileApp::fieldsShown() const
         window->findChild<QDockWidget*>(QStringLiteral("speciesDock"))
             ->findChildren<CleanTextEdit*>();
     for (const CleanTextEdit* field : fields)
-        shown.insert(field->objectName(), field->cleanedHtml());
+        shown.insert(field->objectName(), field->extractAllowedHtmlFromDocument(field->document()));
     return shown;
 }
 

@@ -89,6 +89,7 @@ private slots:
     void titleIsPlainText();
     void lineSpectrumRedrawsAtOnce_data();
     void lineSpectrumRedrawsAtOnce();
+    void lineSpectrumLeavesTheTextsAsLoaded();
     void editedTextRedrawsWhenTheModelSignals();
     void redrawReplacesTheEarlierDrawing_data();
     void redrawReplacesTheEarlierDrawing();
@@ -436,6 +437,39 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
     QTest::mouseClick(lineSpectrum, Qt::LeftButton);
     QCOMPARE(series->points(), points);
     QVERIFY(!window->toJson().value("LineSpectrum").toBool());
+}
+
+// The box takes its own value up by committing the whole form: the text
+// fields, which nobody touched, must keep their texts to the letter.
+void TestSpectrumWindow::lineSpectrumLeavesTheTextsAsLoaded()
+{
+    struct Text
+    {
+        const char* key;
+        int column;
+        QString value;
+    };
+    const QList<Text> texts = {
+        {"Title", SpectrumModel::TitleColumn, "a  b"},
+        {"Uploader", SpectrumModel::UploaderColumn, "  a b  "},
+        {"DOI", SpectrumModel::DOIColumn, "R&amp;D"},
+        {"FurtherRefs", SpectrumModel::FurtherRefsColumn, "T &lt; 300 K"},
+        {"T", SpectrumModel::TColumn, "a\nb"},
+        {"FurtherComments", SpectrumModel::FurtherCommentsColumn, "<b>Benzene</b>"},
+        {"FacilityDate", SpectrumModel::FacilityDateColumn, "a&nbsp;b"},
+        {"Source", SpectrumModel::SourceColumn, "x<br>y"},
+        {"Resolution", SpectrumModel::ResolutionColumn, "H<sub>2</sub>O"},
+        {"Normalization", SpectrumModel::NormalizationColumn, "e<sup>-</sup>"},
+    };
+    QJsonObject record{{"SpectType", 2}};
+    for (const Text& text : texts)
+        record.insert(text.key, text.value);
+    makeWindow(&record);
+
+    QTest::mouseClick(child<QCheckBox>("checkBoxLineSpectrum"), Qt::LeftButton);
+    QVERIFY(model->index(0, SpectrumModel::LineSpectrumColumn).data().toBool());
+    for (const Text& text : texts)
+        QCOMPARE(column(text.column), text.value);
 }
 
 void TestSpectrumWindow::editedTextRedrawsWhenTheModelSignals()

@@ -82,6 +82,8 @@ private slots:
     void extractsRestrictedRichText();
     void setCleanedHtmlRoundTrip_data();
     void setCleanedHtmlRoundTrip();
+    void readsAsGivenUntilChanged_data();
+    void readsAsGivenUntilChanged();
     void typedLessIsEscapedAmpersandIsNot();
     void notifiesContentChanges_data();
     void notifiesContentChanges();
@@ -182,8 +184,9 @@ void TestCleanTextEdit::setCleanedHtmlRoundTrip_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("made");
 
+    // "made" is the field's own form of what it shows, which an edit stores.
     const QString ls = lineSeparator;
     QTest::addRow("empty") << QString() << QString() << QString();
     QTest::addRow("sub and br") << "CH<sub>4</sub><br>x"
@@ -198,12 +201,18 @@ void TestCleanTextEdit::setCleanedHtmlRoundTrip_data()
     QTest::addRow("entity decoded") << "R&amp;D"
                                     << "R&D"
                                     << "R&D";
+    QTest::addRow("non-breaking space entity") << "a&nbsp;b"
+                                               << "a\u00a0b"
+                                               << "a\u00a0b";
     QTest::addRow("escaped angle brackets kept escaped") << "a &lt;b&gt; c"
                                                          << "a <b> c"
                                                          << "a &lt;b&gt; c";
     QTest::addRow("white space collapsed") << "a  \t b"
                                            << "a b"
                                            << "a b";
+    QTest::addRow("leading and trailing spaces") << "  a b  "
+                                                 << "a b "
+                                                 << "a b ";
     QTest::addRow("other markup dropped") << "<b>N</b><i>O</i><sub>2</sub>"
                                           << "NO2"
                                           << "NO<sub>2</sub>";
@@ -213,12 +222,42 @@ void TestCleanTextEdit::setCleanedHtmlRoundTrip()
 {
     QFETCH(QString, html);
     QFETCH(QString, shown);
-    QFETCH(QString, expected);
+    QFETCH(QString, made);
 
     editor->setCleanedHtml(html);
     QCOMPARE(editor->document()->toRawText(), shown);
-    QCOMPARE(editor->cleanedHtml(), expected);
-    QCOMPARE(editor->property("cleanedHtml").toString(), expected);
+    QCOMPARE(editor->extractAllowedHtmlFromDocument(editor->document()), made);
+    // Left as it is, the field gives back the text to the letter.
+    QCOMPARE(editor->cleanedHtml(), html);
+    QCOMPARE(editor->property("cleanedHtml").toString(), html);
+}
+
+void TestCleanTextEdit::readsAsGivenUntilChanged_data()
+{
+    setCleanedHtmlRoundTrip_data();
+}
+
+void TestCleanTextEdit::readsAsGivenUntilChanged()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, made);
+
+    editor->setCleanedHtml(html);
+    editor->moveCursor(QTextCursor::Start);
+    QTest::keyClick(editor.get(), Qt::Key_X);
+    QCOMPARE(editor->cleanedHtml(), "x" + made);
+
+    // Typing and deleting it again, or undoing it, is no change.
+    QTest::keyClick(editor.get(), Qt::Key_Backspace);
+    QCOMPARE(editor->cleanedHtml(), html);
+    QTest::keyClick(editor.get(), Qt::Key_Y);
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->extractAllowedHtmlFromDocument(editor->document()), made);
+    QCOMPARE(editor->cleanedHtml(), html);
+
+    // Content set by other means than the property is taken up as it is.
+    editor->setPlainText(QStringLiteral("z"));
+    QCOMPARE(editor->cleanedHtml(), QStringLiteral("z"));
 }
 
 void TestCleanTextEdit::typedLessIsEscapedAmpersandIsNot()
