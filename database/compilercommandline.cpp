@@ -90,10 +90,10 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
         DatabaseCompiler::compile(files, parser.value(output), header, parser.isSet(compact));
     if (result.succeeded())
         return Written;
-    err << program << ": " << result.message;
-    if (!result.reason.isEmpty())
-        err << " (" << result.reason << ')';
-    err << '\n';
+    // An output that must not be overwritten is a wrong argument: nothing was read.
+    if (result.failure == DatabaseCompiler::OutputRefused)
+        return wrong(result.described());
+    err << program << ": " << result.described() << '\n';
     err.flush();
     return CompileFailed;
 }

@@ -39,6 +39,8 @@ private slots:
     void outputFaultKeepsTheOldDatabase_data();
     void outputFaultKeepsTheOldDatabase();
     void programRefusesWrongArguments();
+    void programKeepsSpeciesFilesNamedAsOutput_data();
+    void programKeepsSpeciesFilesNamedAsOutput();
 
 private:
     QStringList headerArguments() const;
@@ -260,6 +262,35 @@ void TestCompilerCommandLine::programRefusesWrongArguments()
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("%1: missing option --output\nTry '%1 --help' for more information.\n")
                  .arg(program));
+}
+
+void TestCompilerCommandLine::programKeepsSpeciesFilesNamedAsOutput_data()
+{
+    QTest::addColumn<bool>("amongInputs");
+    QTest::addColumn<QString>("why");
+
+    QTest::addRow("output among the inputs") << true << "it is one of the species files to compile";
+    // -o species/*.json: the shell makes the first species file the output.
+    QTest::addRow("output name forgotten") << false << "it is a species file";
+}
+
+void TestCompilerCommandLine::programKeepsSpeciesFilesNamedAsOutput()
+{
+    QFETCH(bool, amongInputs);
+    QFETCH(QString, why);
+
+    const QString first = files.constFirst();
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder->path());
+    QProcess process;
+    const QStringList output = amongInputs ? QStringList{"-o", first} : QStringList{"-o"};
+    process.start(QStringLiteral(COMPILER_PROGRAM), headerArguments() + output + files);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("%1: Will not write the database over %2: %3\n"
+                            "Try '%1 --help' for more information.\n")
+                 .arg(program, first, why));
+    QCOMPARE(TestFiles::tree(folder->path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestCompilerCommandLine)
