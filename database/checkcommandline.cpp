@@ -1,6 +1,7 @@
 #include "database/checkcommandline.h"
 
 #include "database/compendiumchecker.h"
+#include "database/lineescape.h"
 
 #include <QJsonDocument>
 #include <QTextStream>
@@ -16,7 +17,7 @@ bool CheckCommandLine::run(const QStringList& filesOrFolders, bool json, QTextSt
         err << checker.summary() << '\n';
     } else {
         for (const CompendiumChecker::Finding& finding : checker.findings())
-            out << finding.text() << '\n';
+            out << LineEscape::escaped(finding.text()) << '\n';
         out << checker.summary() << '\n';
     }
     out.flush();

@@ -2,6 +2,7 @@
 
 #include "database/checkcommandline.h"
 #include "database/databasecompiler.h"
+#include "database/lineescape.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -45,7 +46,7 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
         QStringLiteral("SPECIES.json..."));
 
     const auto wrong = [&](const QString& problem) {
-        err << program << ": " << problem << '\n'
+        err << program << ": " << LineEscape::escaped(problem) << '\n'
             << tr("Try '%1 --help' for more information.").arg(program) << '\n';
         err.flush();
         return WrongArguments;
@@ -93,7 +94,7 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
     // An output that must not be overwritten is a wrong argument: nothing was read.
     if (result.failure == DatabaseCompiler::OutputRefused)
         return wrong(result.described());
-    err << program << ": " << result.described() << '\n';
+    err << program << ": " << LineEscape::escaped(result.described()) << '\n';
     err.flush();
     return CompileFailed;
 }

@@ -32,6 +32,7 @@ private slots:
     void findingsThenSummary();
     void jsonForScripts();
     void programChecksAFolder();
+    void pathWithALineBreakStaysOnItsLine();
     void helpNamesTheCheck();
 
 private:
@@ -149,6 +150,28 @@ void TestCheckCommandLine::programChecksAFolder()
                             "\"Species v1\"\n3 files checked: 1 error, 0 warnings\n")
                  .arg(QDir(set).filePath("spectrum.json")));
     QCOMPARE(process.readAllStandardError(), QByteArray());
+}
+
+// Found in a folder and named, as text with the break escaped, and as JSON
+// with the path as it is.
+void TestCheckCommandLine::pathWithALineBreakStaysOnItsLine()
+{
+    const QString broken = QDir(set).filePath("two\nlines\\.json");
+    QVERIFY(TestFiles::write(broken, "{"));
+    const QString shown = QDir(set).filePath(R"(two\nlines\\.json)");
+
+    const Run text = runHere({"--check", set, broken});
+    QCOMPARE(text.code, CompilerCommandLine::CheckFoundErrors);
+    const QString finding =
+        QStringLiteral("%1: error: unreadable JSON at line 1, column 2: unterminated object\n")
+            .arg(shown);
+    QCOMPARE(text.out, finding + finding + "4 files checked: 2 errors, 0 warnings\n");
+
+    const Run json = runHere({"--check", "--json", broken});
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.array().at(0).toObject().value("path").toString(), broken);
 }
 
 void TestCheckCommandLine::helpNamesTheCheck()

@@ -36,6 +36,7 @@ private slots:
     void programWritesTheDatabase();
     void programNamesTheFailingFile_data();
     void programNamesTheFailingFile();
+    void failingPathStaysOnItsLine();
     void outputFaultKeepsTheOldDatabase_data();
     void outputFaultKeepsTheOldDatabase();
     void programRefusesWrongArguments();
@@ -205,6 +206,18 @@ void TestCompilerCommandLine::programNamesTheFailingFile()
              program + QStringLiteral(": ") + message.arg(bad) + QLatin1Char('\n'));
     QVERIFY(process.readAllStandardOutput().isEmpty());
     QCOMPARE(TestFiles::read(output), "the database of yesterday");
+}
+
+void TestCompilerCommandLine::failingPathStaysOnItsLine()
+{
+    const QString bad = folder->filePath("bad\n: error: fake\t.json");
+    QVERIFY(TestFiles::write(bad, R"({"Type": "species\u000av1"})"));
+
+    const Run run = runHere(headerArguments() + QStringList{"-o", output, bad});
+    QCOMPARE(run.code, CompilerCommandLine::CompileFailed);
+    QCOMPARE(run.err, QStringLiteral("%1: Invalid species type in file: %2 (its \"Type\" is "
+                                     "\"species\\nv1\", not \"Species v1\")\n")
+                          .arg(program, folder->filePath(R"(bad\n: error: fake\t.json)")));
 }
 
 void TestCompilerCommandLine::outputFaultKeepsTheOldDatabase_data()
