@@ -22,5 +22,5 @@ bool CheckCommandLine::run(const QStringList& filesOrFolders, bool json, QTextSt
     }
     out.flush();
     err.flush();
-    return checker.errorCount() == 0;
+    return checker.errorCount() == 0 && checker.fileCount() > 0;
 }

@@ -18,9 +18,9 @@ class CheckCommandLine
 
 public:
     // Prints one line per finding, "path: severity: message" escaped as
-    // LineEscape does, then the summary, all to out; with json, the findings as one JSON array to out
-    // and the summary to err, so that out holds the JSON alone. True when no
-    // finding is an error.
+    // LineEscape does, then the summary, all to out; with json, the findings
+    // as one JSON array to out and the summary to err, so that out holds the
+    // JSON alone. True when some file was checked and no finding is an error.
     static bool run(const QStringList& filesOrFolders, bool json, QTextStream& out,
                     QTextStream& err);
 };

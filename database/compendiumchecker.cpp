@@ -1,5 +1,6 @@
 #include "database/compendiumchecker.h"
 
+#include "database/filenametext.h"
 #include "species/casnumber.h"
 #include "species/speciesfile.h"
 #include "species/speciesfolder.h"
@@ -16,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +121,32 @@ QString parsePosition(const QByteArray& bytes, qsizetype offset)
     return CompendiumChecker::tr("line %1, column %2").arg(line).arg(column);
 }
 
+// The ".json" files of the folder whose names are not UTF-8, which the
+// toolkit's listing leaves out, in the order of their bytes.
+QStringList undecodedJsonFiles(const QString& folder)
+{
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return {};
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArrayView name(entry->d_name);
+        struct stat status;
+        if (!name.startsWith('.') && name.size() > 5 &&
+            qstrnicmp(name.last(5).data(), ".json", 5) == 0 &&
+            FileNameText::holdsUndecodedBytes(FileNameText::fromBytes(name)) &&
+            ::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+            names.append(name.toByteArray());
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QByteArray& name : std::as_const(names))
+        paths.append(dir.filePath(FileNameText::fromBytes(name)));
+    return paths;
+}
+
 } // namespace
 
 QString CompendiumChecker::Finding::text() const
@@ -142,12 +172,18 @@ QStringList CompendiumChecker::speciesFilePaths(const QStringList& filesOrFolder
         const QDir folder(given);
         for (const QString& name : SpeciesFolder::candidates(given))
             paths.append(folder.filePath(name));
+        paths += undecodedJsonFiles(given);
     }
     return paths;
 }
 
 void CompendiumChecker::checkFile(const QString& path)
 {
+    // Neither the editor nor the compiler could open it by that name.
+    if (FileNameText::holdsUndecodedBytes(path)) {
+        add(path, Severity::Warning, tr("file name is not valid UTF-8: not read"));
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ++checkedFiles;

@@ -13,8 +13,9 @@
 // with each: a file that is no species file or no JSON, values of the wrong
 // JSON type or missing, CAS numbers failing their check digit, pictures that
 // do not decode, spectra whose points are not all numbers or that have none,
-// energies out of order, text values that are not restricted rich text, and
-// the same CAS number or InChI in two files of the set. The editor itself
+// energies out of order, text values that are not restricted rich text, the
+// same CAS number or InChI in two files of the set, and file names that are
+// not UTF-8, which no tool here can open. The editor itself
 // reports none of this: it reads such values as empty, zero or no picture.
 class CompendiumChecker
 {
@@ -39,10 +40,12 @@ public:
     };
 
     // The species files among paths: files as given, and the ".json" files of
-    // each folder (not of its subfolders) in the order folder stepping uses.
+    // each folder (not of its subfolders) in the order folder stepping uses,
+    // then those whose names are not UTF-8 (FileNameText) by their bytes.
     static QStringList speciesFilePaths(const QStringList& filesOrFolders);
 
-    // Reads the file and checks it.
+    // Reads the file and checks it; one whose name is not UTF-8 is not read,
+    // nor counted among the files checked, but warned about.
     void checkFile(const QString& path);
     // Checks a document read from path, as the editor holds it after an open
     // or writes it on a save.

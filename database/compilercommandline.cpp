@@ -35,7 +35,7 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
         QStringLiteral("check"),
         tr("Check the species files given, and those of the folders given, instead of "
            "compiling: one line per finding, then a summary; exit status 1 when a finding is "
-           "an error."));
+           "an error or no file could be checked."));
     const QCommandLineOption json(QStringLiteral("json"),
                                   tr("With --check, print the findings as a JSON array."));
     parser.addOptions({dbVersion, release, title, compact, output, check, json});

@@ -24,7 +24,8 @@ public:
         Written = 0,
         CompileFailed = 1,
         WrongArguments = 2,
-        // --check: no finding is an error, or some are.
+        // --check: no finding is an error, or some are, or no file could be
+        // checked.
         CheckedClean = 0,
         CheckFoundErrors = 1
     };

@@ -1,5 +1,7 @@
 #include "database/lineescape.h"
 
+#include "database/filenametext.h"
+
 namespace {
 
 QString hex(char16_t c, int digits)
@@ -13,9 +15,19 @@ QString LineEscape::escaped(const QString& text)
 {
     QString line;
     line.reserve(text.size());
-    for (const QChar character : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text.at(i);
         const char16_t c = character.unicode();
-        if (c == u'\\')
+        const int byte = FileNameText::undecodedByteAt(text, i);
+        const bool paired =
+            character.isHighSurrogate()
+                ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                : !character.isLowSurrogate() || (i > 0 && text.at(i - 1).isHighSurrogate());
+        if (byte >= 0)
+            line += QStringLiteral("\\x") + hex(char16_t(byte), 2);
+        else if (!paired)
+            line += QStringLiteral("\\u") + hex(c, 4);
+        else if (c == u'\\')
             line += QStringLiteral("\\\\");
         else if (c == u'\n')
             line += QStringLiteral("\\n");

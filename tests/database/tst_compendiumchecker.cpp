@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 using CompleteSpecies::changed;
@@ -44,6 +46,7 @@ private slots:
     void missingFile();
     void sameIdentifiersInTwoFiles();
     void foldersGiveTheirJsonFiles();
+    void fileNameNotUtf8IsNamedNotRead();
     void summaryAndJson();
 
 private:
@@ -304,6 +307,34 @@ void TestCompendiumChecker::foldersGiveTheirJsonFiles()
     const QString set = folder->filePath("set");
     QCOMPARE(CompendiumChecker::speciesFilePaths({single, set}),
              (QStringList{single, set + "/b2.JSON", set + "/b10.json"}));
+}
+
+// The toolkit's listing of the folder leaves such a name out, and the
+// toolkit could not open it by its name.
+void TestCompendiumChecker::fileNameNotUtf8IsNamedNotRead()
+{
+    QVERIFY(QDir(folder->path()).mkdir("set"));
+    const QString set = folder->filePath("set");
+    const QByteArray species = QJsonDocument(CompleteSpecies::document()).toJson();
+    for (const QByteArray& name : {QByteArray("caf\xe9.json"), QByteArray("b\xff.JSON"),
+                                   QByteArray(".hidd\xe9n.json"), QByteArray("caf\xe9.txt")})
+        QVERIFY(TestFiles::writeByName(set, name, species));
+    // A folder is no candidate.
+    QCOMPARE(::mkdir((QFile::encodeName(set) + "/folder\xe9.json").constData(), 0755), 0);
+    QVERIFY(TestFiles::write(set + "/benzene.json", species));
+    const QString cafe = set + "/caf" + QChar(0xdce9) + ".json";
+    const QString b = set + "/b" + QChar(0xdcff) + ".JSON";
+
+    QCOMPARE(CompendiumChecker::speciesFilePaths({set}),
+             (QStringList{set + "/benzene.json", b, cafe}));
+    CompendiumChecker checker;
+    for (const QString& path : CompendiumChecker::speciesFilePaths({set}))
+        checker.checkFile(path);
+    const QString notRead = QStringLiteral("file name is not valid UTF-8: not read");
+    QCOMPARE(checker.findings(), (QList<CompendiumChecker::Finding>{
+                                     {b, CompendiumChecker::Severity::Warning, notRead},
+                                     {cafe, CompendiumChecker::Severity::Warning, notRead}}));
+    QCOMPARE(checker.fileCount(), 1);
 }
 
 void TestCompendiumChecker::summaryAndJson()

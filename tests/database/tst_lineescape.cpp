@@ -35,6 +35,11 @@ void TestLineEscape::escaped_data()
                                             << R"(\x1f\x7f)";
     QTest::addRow("next line of Latin-1")
         << QStringLiteral("a\u0085b\u009b") << R"(a\u0085b\u009b)";
+    QTest::addRow("byte of a file name that is not UTF-8")
+        << QStringLiteral("caf") + QChar(0xdce9) + QStringLiteral(".json") << R"(caf\xe9.json)";
+    QTest::addRow("lone surrogates")
+        << QStringLiteral("a") + QChar(0xd83d) + QStringLiteral("b") + QChar(0xdc41)
+        << R"(a\ud83db\udc41)";
     QTest::addRow("no-break space stays")
         << QStringLiteral("a\u00a0b") << QStringLiteral("a\u00a0b");
 }
