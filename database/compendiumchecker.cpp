@@ -226,6 +226,8 @@ void CompendiumChecker::checkDocument(const QString& path, const QJsonObject& do
         if (SpeciesFile::datasetKey().match(it.key()).hasMatch())
             checkSpectrum(path, it.key(), it.value());
     }
+    QSet<QString> made;
+    checkNulCharacters(path, QString(), document, &made);
 }
 
 int CompendiumChecker::errorCount() const
@@ -311,6 +313,37 @@ void CompendiumChecker::checkSpecies(const QString& path, const QJsonValue& valu
     const QJsonValue inchi = species.value(QStringLiteral("InChI"));
     if (inchi.isString() && !inchi.toString().trimmed().isEmpty())
         checkUnique(path, tr("InChI"), inchi.toString().trimmed(), &inchis);
+}
+
+// A NUL passes the reader, raw or as \u0000, but ends the text for much
+// software that reads the compendium. Each value is named by its keys, the
+// elements of an array by the array's, and each finding is made once.
+void CompendiumChecker::checkNulCharacters(const QString& path, const QString& name,
+                                           const QJsonValue& value, QSet<QString>* made)
+{
+    const QChar nul(u'\0');
+    const auto once = [&](const QString& message) {
+        if (!made->contains(message)) {
+            made->insert(message);
+            add(path, Severity::Warning, message);
+        }
+    };
+    if (value.isString() && value.toString().contains(nul)) {
+        once(tr("%1: holds a NUL character").arg(name));
+    } else if (value.isArray()) {
+        // Const, so that going through it does not copy it.
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue& element : array)
+            checkNulCharacters(path, name, element, made);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString key = name.isEmpty() ? it.key() : name + QLatin1Char('/') + it.key();
+            if (it.key().contains(nul))
+                once(tr("%1: its key holds a NUL character").arg(key));
+            checkNulCharacters(path, key, it.value(), made);
+        }
+    }
 }
 
 void CompendiumChecker::checkPicture(const QString& path, const QJsonValue& picture)

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +15,9 @@
 // JSON type or missing, CAS numbers failing their check digit, pictures that
 // do not decode, spectra whose points are not all numbers or that have none,
 // energies out of order, text values that are not restricted rich text, the
-// same CAS number or InChI in two files of the set, and file names that are
-// not UTF-8, which no tool here can open. The editor itself
+// same CAS number or InChI in two files of the set, keys and texts holding
+// a NUL character, and file names that are not UTF-8, which no tool here can
+// open. The editor itself
 // reports none of this: it reads such values as empty, zero or no picture.
 class CompendiumChecker
 {
@@ -68,6 +70,10 @@ private:
     void checkSpectrum(const QString& path, const QString& key, const QJsonValue& record);
     void checkPoints(const QString& path, const QString& key, const QJsonObject& record);
     void checkPicture(const QString& path, const QJsonValue& picture);
+    // name: the keys leading to value, joined by "/"; made: the findings
+    // made so far.
+    void checkNulCharacters(const QString& path, const QString& name, const QJsonValue& value,
+                            QSet<QString>* made);
     void checkCasNumber(const QString& path, const QString& cas);
     void checkUnique(const QString& path, const QString& what, const QString& value,
                      QHash<QString, QString>* seen);

@@ -41,6 +41,8 @@ private slots:
     void oneFault_data();
     void oneFault();
     void arraysBesideTheEarlierForm();
+    void nulCharacter_data();
+    void nulCharacter();
     void unreadableFile_data();
     void unreadableFile();
     void missingFile();
@@ -225,6 +227,57 @@ void TestCompendiumChecker::arraysBesideTheEarlierForm()
              QStringList{"error: Dataset1/E: holds a string instead of only numbers"});
     QCOMPARE(check(changed(document, "Dataset1/I", true)),
              QStringList{"error: Dataset1/I: a boolean instead of an array"});
+}
+
+void TestCompendiumChecker::nulCharacter_data()
+{
+    // The text of the complete document with one part of it replaced.
+    QTest::addColumn<QByteArray>("part");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QStringList>("findings");
+
+    const QByteArray name = R"("Name": "Benzene")";
+    const QString nul(QChar(u'\0'));
+    QTest::addRow("raw byte in a text")
+        << name << QByteArray(R"("Name": "Ben)") + '\0' + R"(zene")"
+        << QStringList{"warning: Species/Name: holds a NUL character"};
+    // Outside a text it is no JSON.
+    QTest::addRow("raw byte between members")
+        << QByteArray("{") << QByteArray("{") + '\0'
+        << QStringList{"error: unreadable JSON at line 1, column 3: unterminated object"};
+    QTest::addRow("escaped in a text")
+        << name << QByteArray(R"("Name": "Ben\u0000zene")")
+        << QStringList{"warning: Species/Name: holds a NUL character"};
+    QTest::addRow("escaped in a spectrum's text")
+        << QByteArray(R"("Title": "TPES of)") << QByteArray(R"("Title": "TPES\u0000 of)")
+        << QStringList{"warning: Dataset1/Title: holds a NUL character"};
+    QTest::addRow("escaped in a key of the species")
+        << name << name + R"(, "No\u0000tes": "kept")"
+        << QStringList{"warning: Species/No" + nul + "tes: its key holds a NUL character"};
+    QTest::addRow("escaped in a top-level key")
+        << QByteArray("{") << QByteArray(R"({"Comment\u0000": 1,)")
+        << QStringList{"warning: Comment" + nul + ": its key holds a NUL character"};
+    QTest::addRow("in a key and its text")
+        << name << name + R"(, "a\u0000": "b\u0000")"
+        << QStringList{"warning: Species/a" + nul + ": its key holds a NUL character",
+                       "warning: Species/a" + nul + ": holds a NUL character"};
+    QTest::addRow("in texts of an array, once")
+        << name << name + R"(, "Tags": ["x", ["a\u0000"], "b\u0000"])"
+        << QStringList{"warning: Species/Tags: holds a NUL character"};
+}
+
+void TestCompendiumChecker::nulCharacter()
+{
+    QFETCH(QByteArray, part);
+    QFETCH(QByteArray, replacement);
+    QFETCH(QStringList, findings);
+
+    QByteArray bytes = QJsonDocument(CompleteSpecies::document()).toJson();
+    QVERIFY(bytes.contains(part));
+    bytes.replace(bytes.indexOf(part), part.size(), replacement);
+    CompendiumChecker checker;
+    checker.checkFile(write(QStringLiteral("species.json"), bytes));
+    QCOMPARE(withoutPaths(checker.findings()), findings);
 }
 
 void TestCompendiumChecker::unreadableFile_data()
