@@ -53,7 +53,9 @@ bool MainWindow::compileSpeciesFiles(const QStringList& files, const QString& ou
     }
     if (cancelled)
         *cancelled = result.failure == DatabaseCompiler::Cancelled;
-    if (result.failure == DatabaseCompiler::InputOpenFailure)
+    if (result.failure == DatabaseCompiler::OutputRefused)
+        QMessageBox::warning(this, tr("Error"), result.described());
+    else if (result.failure == DatabaseCompiler::InputOpenFailure)
         QMessageBox::warning(this, tr("Error"), result.message);
     else if (result.failure == DatabaseCompiler::InvalidSpeciesType)
         QMessageBox::critical(this, tr("Error"), result.message);

@@ -1,6 +1,7 @@
 #include "database/checkcommandline.h"
 
 #include "database/compendiumchecker.h"
+#include "database/lineescape.h"
 
 #include <QJsonDocument>
 #include <QTextStream>
@@ -16,10 +17,10 @@ bool CheckCommandLine::run(const QStringList& filesOrFolders, bool json, QTextSt
         err << checker.summary() << '\n';
     } else {
         for (const CompendiumChecker::Finding& finding : checker.findings())
-            out << finding.text() << '\n';
+            out << LineEscape::escaped(finding.text()) << '\n';
         out << checker.summary() << '\n';
     }
     out.flush();
     err.flush();
-    return checker.errorCount() == 0;
+    return checker.errorCount() == 0 && checker.fileCount() > 0;
 }

@@ -17,10 +17,10 @@ class CheckCommandLine
     Q_DECLARE_TR_FUNCTIONS(CheckCommandLine)
 
 public:
-    // Prints one line per finding, "path: severity: message", then the
-    // summary, all to out; with json, the findings as one JSON array to out
-    // and the summary to err, so that out holds the JSON alone. True when no
-    // finding is an error.
+    // Prints one line per finding, "path: severity: message" escaped as
+    // LineEscape does, then the summary, all to out; with json, the findings
+    // as one JSON array to out and the summary to err, so that out holds the
+    // JSON alone. True when some file was checked and no finding is an error.
     static bool run(const QStringList& filesOrFolders, bool json, QTextStream& out,
                     QTextStream& err);
 };

@@ -1,5 +1,6 @@
 #include "database/compendiumchecker.h"
 
+#include "database/filenametext.h"
 #include "species/casnumber.h"
 #include "species/speciesfile.h"
 #include "species/speciesfolder.h"
@@ -16,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +121,32 @@ QString parsePosition(const QByteArray& bytes, qsizetype offset)
     return CompendiumChecker::tr("line %1, column %2").arg(line).arg(column);
 }
 
+// The ".json" files of the folder whose names are not UTF-8, which the
+// toolkit's listing leaves out, in the order of their bytes.
+QStringList undecodedJsonFiles(const QString& folder)
+{
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return {};
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArrayView name(entry->d_name);
+        struct stat status;
+        if (!name.startsWith('.') && name.size() > 5 &&
+            qstrnicmp(name.last(5).data(), ".json", 5) == 0 &&
+            FileNameText::holdsUndecodedBytes(FileNameText::fromBytes(name)) &&
+            ::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+            names.append(name.toByteArray());
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QByteArray& name : std::as_const(names))
+        paths.append(dir.filePath(FileNameText::fromBytes(name)));
+    return paths;
+}
+
 } // namespace
 
 QString CompendiumChecker::Finding::text() const
@@ -142,12 +172,18 @@ QStringList CompendiumChecker::speciesFilePaths(const QStringList& filesOrFolder
         const QDir folder(given);
         for (const QString& name : SpeciesFolder::candidates(given))
             paths.append(folder.filePath(name));
+        paths += undecodedJsonFiles(given);
     }
     return paths;
 }
 
 void CompendiumChecker::checkFile(const QString& path)
 {
+    // Neither the editor nor the compiler could open it by that name.
+    if (FileNameText::holdsUndecodedBytes(path)) {
+        add(path, Severity::Warning, tr("file name is not valid UTF-8: not read"));
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ++checkedFiles;
@@ -190,6 +226,8 @@ void CompendiumChecker::checkDocument(const QString& path, const QJsonObject& do
         if (SpeciesFile::datasetKey().match(it.key()).hasMatch())
             checkSpectrum(path, it.key(), it.value());
     }
+    QSet<QString> made;
+    checkNulCharacters(path, QString(), document, &made);
 }
 
 int CompendiumChecker::errorCount() const
@@ -275,6 +313,37 @@ void CompendiumChecker::checkSpecies(const QString& path, const QJsonValue& valu
     const QJsonValue inchi = species.value(QStringLiteral("InChI"));
     if (inchi.isString() && !inchi.toString().trimmed().isEmpty())
         checkUnique(path, tr("InChI"), inchi.toString().trimmed(), &inchis);
+}
+
+// A NUL passes the reader, raw or as \u0000, but ends the text for much
+// software that reads the compendium. Each value is named by its keys, the
+// elements of an array by the array's, and each finding is made once.
+void CompendiumChecker::checkNulCharacters(const QString& path, const QString& name,
+                                           const QJsonValue& value, QSet<QString>* made)
+{
+    const QChar nul(u'\0');
+    const auto once = [&](const QString& message) {
+        if (!made->contains(message)) {
+            made->insert(message);
+            add(path, Severity::Warning, message);
+        }
+    };
+    if (value.isString() && value.toString().contains(nul)) {
+        once(tr("%1: holds a NUL character").arg(name));
+    } else if (value.isArray()) {
+        // Const, so that going through it does not copy it.
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue& element : array)
+            checkNulCharacters(path, name, element, made);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString key = name.isEmpty() ? it.key() : name + QLatin1Char('/') + it.key();
+            if (it.key().contains(nul))
+                once(tr("%1: its key holds a NUL character").arg(key));
+            checkNulCharacters(path, key, it.value(), made);
+        }
+    }
 }
 
 void CompendiumChecker::checkPicture(const QString& path, const QJsonValue& picture)

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,10 @@
 // with each: a file that is no species file or no JSON, values of the wrong
 // JSON type or missing, CAS numbers failing their check digit, pictures that
 // do not decode, spectra whose points are not all numbers or that have none,
-// energies out of order, text values that are not restricted rich text, and
-// the same CAS number or InChI in two files of the set. The editor itself
+// energies out of order, text values that are not restricted rich text, the
+// same CAS number or InChI in two files of the set, keys and texts holding
+// a NUL character, and file names that are not UTF-8, which no tool here can
+// open. The editor itself
 // reports none of this: it reads such values as empty, zero or no picture.
 class CompendiumChecker
 {
@@ -39,10 +42,12 @@ public:
     };
 
     // The species files among paths: files as given, and the ".json" files of
-    // each folder (not of its subfolders) in the order folder stepping uses.
+    // each folder (not of its subfolders) in the order folder stepping uses,
+    // then those whose names are not UTF-8 (FileNameText) by their bytes.
     static QStringList speciesFilePaths(const QStringList& filesOrFolders);
 
-    // Reads the file and checks it.
+    // Reads the file and checks it; one whose name is not UTF-8 is not read,
+    // nor counted among the files checked, but warned about.
     void checkFile(const QString& path);
     // Checks a document read from path, as the editor holds it after an open
     // or writes it on a save.
@@ -65,6 +70,10 @@ private:
     void checkSpectrum(const QString& path, const QString& key, const QJsonValue& record);
     void checkPoints(const QString& path, const QString& key, const QJsonObject& record);
     void checkPicture(const QString& path, const QJsonValue& picture);
+    // name: the keys leading to value, joined by "/"; made: the findings
+    // made so far.
+    void checkNulCharacters(const QString& path, const QString& name, const QJsonValue& value,
+                            QSet<QString>* made);
     void checkCasNumber(const QString& path, const QString& cas);
     void checkUnique(const QString& path, const QString& what, const QString& value,
                      QHash<QString, QString>* seen);

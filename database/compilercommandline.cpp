@@ -2,6 +2,7 @@
 
 #include "database/checkcommandline.h"
 #include "database/databasecompiler.h"
+#include "database/lineescape.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -34,7 +35,7 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
         QStringLiteral("check"),
         tr("Check the species files given, and those of the folders given, instead of "
            "compiling: one line per finding, then a summary; exit status 1 when a finding is "
-           "an error."));
+           "an error or no file could be checked."));
     const QCommandLineOption json(QStringLiteral("json"),
                                   tr("With --check, print the findings as a JSON array."));
     parser.addOptions({dbVersion, release, title, compact, output, check, json});
@@ -45,7 +46,7 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
         QStringLiteral("SPECIES.json..."));
 
     const auto wrong = [&](const QString& problem) {
-        err << program << ": " << problem << '\n'
+        err << program << ": " << LineEscape::escaped(problem) << '\n'
             << tr("Try '%1 --help' for more information.").arg(program) << '\n';
         err.flush();
         return WrongArguments;
@@ -90,10 +91,10 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
         DatabaseCompiler::compile(files, parser.value(output), header, parser.isSet(compact));
     if (result.succeeded())
         return Written;
-    err << program << ": " << result.message;
-    if (!result.reason.isEmpty())
-        err << " (" << result.reason << ')';
-    err << '\n';
+    // An output that must not be overwritten is a wrong argument: nothing was read.
+    if (result.failure == DatabaseCompiler::OutputRefused)
+        return wrong(result.described());
+    err << program << ": " << LineEscape::escaped(result.described()) << '\n';
     err.flush();
     return CompileFailed;
 }

@@ -24,15 +24,17 @@ public:
         Written = 0,
         CompileFailed = 1,
         WrongArguments = 2,
-        // --check: no finding is an error, or some are.
+        // --check: no finding is an error, or some are, or no file could be
+        // checked.
         CheckedClean = 0,
         CheckFoundErrors = 1
     };
 
     // Runs the program on its arguments, the first being the program's name:
-    // help and version go to out; wrong arguments, and the failing file with
-    // its reason, go to err. The output file is left as it was unless the
-    // result is Written.
+    // help and version go to out; wrong arguments (among them an output
+    // that must not be overwritten), and the failing file with its reason,
+    // go to err. The output file is left as it was unless the result is
+    // Written.
     static ExitCode run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 };
 

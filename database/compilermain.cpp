@@ -1,4 +1,5 @@
 #include "database/compilercommandline.h"
+#include "database/filenametext.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,7 +11,12 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvel-compile-database"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    // Decoded here rather than by the toolkit, so that a file name that is
+    // not UTF-8 keeps its bytes and can be named.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(FileNameText::fromBytes(argv[i]));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return CompilerCommandLine::run(QCoreApplication::arguments(), out, err);
+    return CompilerCommandLine::run(arguments, out, err);
 }

@@ -1,5 +1,7 @@
 #include "database/databasecompiler.h"
 
+#include "database/databaseoutputcheck.h"
+
 #include "species/jsonfilewriter.h"
 #include "species/speciesfile.h"
 
@@ -18,6 +20,32 @@ DatabaseCompiler::Result failed(DatabaseCompiler::Failure failure, const QString
 DatabaseCompiler::Result cancelled()
 {
     return {DatabaseCompiler::Cancelled, QString(), QString(), QString()};
+}
+
+// Why the database is not written at outputPath, if it must not be.
+DatabaseCompiler::Result refusal(const QString& outputPath, const QStringList& files)
+{
+    const DatabaseOutputCheck::Verdict verdict = DatabaseOutputCheck::check(outputPath, files);
+    const auto refused = [&outputPath](const QString& why, const QString& reason) {
+        return failed(
+            DatabaseCompiler::OutputRefused, outputPath,
+            DatabaseCompiler::tr("Will not write the database over %1: %2").arg(outputPath, why),
+            reason);
+    };
+    switch (verdict.outcome) {
+    case DatabaseOutputCheck::Allowed:
+        break;
+    case DatabaseOutputCheck::IsAnInput:
+        return refused(DatabaseCompiler::tr("it is one of the species files to compile"),
+                       verdict.input == outputPath
+                           ? QString()
+                           : DatabaseCompiler::tr("the same file as %1").arg(verdict.input));
+    case DatabaseOutputCheck::IsASpeciesFile:
+        return refused(DatabaseCompiler::tr("it is a species file"), QString());
+    case DatabaseOutputCheck::IsASpectrumFile:
+        return refused(DatabaseCompiler::tr("it is a spectrum file"), QString());
+    }
+    return {};
 }
 
 DatabaseCompiler::Result invalidType(const QString& path, const QString& reason)
@@ -82,10 +110,18 @@ DatabaseCompiler::Result compose(const QStringList& files, const DatabaseCompile
 
 } // namespace
 
+QString DatabaseCompiler::Result::described() const
+{
+    return reason.isEmpty() ? message : QStringLiteral("%1 (%2)").arg(message, reason);
+}
+
 DatabaseCompiler::Result DatabaseCompiler::compile(const QStringList& files,
                                                    const QString& outputPath, const Header& header,
                                                    bool compact, const Progress& progress)
 {
+    const Result refused = refusal(outputPath, files);
+    if (!refused.succeeded())
+        return refused;
     // The database has one member per input, the header and the type.
     const qsizetype inputs = files.size();
     const qsizetype total = inputs + inputs + 2;

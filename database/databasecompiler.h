@@ -14,7 +14,9 @@
 // n its place in the list counted from 1. The compile stops at the first
 // input that cannot be read or is no species file and says which and why;
 // the output is written only once every input was accepted, and an existing
-// one survives any failure.
+// one survives any failure. It refuses before reading anything when the
+// output is one of the inputs, or a species or spectrum file
+// (DatabaseOutputCheck).
 class DatabaseCompiler
 {
     Q_DECLARE_TR_FUNCTIONS(DatabaseCompiler)
@@ -34,6 +36,7 @@ public:
     enum Failure
     {
         NoFailure,
+        OutputRefused,
         InputOpenFailure,
         InvalidSpeciesType,
         OutputFailure,
@@ -43,7 +46,7 @@ public:
     struct Result
     {
         Failure failure = NoFailure;
-        // The file that failed: an input, or the output.
+        // The file that failed: an input, or the output (also when refused).
         QString file;
         // What the user is told, naming the file.
         QString message;
@@ -52,6 +55,8 @@ public:
         QString reason;
 
         bool succeeded() const { return failure == NoFailure; }
+        // The message, then the reason in brackets when there is one.
+        QString described() const;
     };
 
     // Asked before each step, with the number of steps done and their count:

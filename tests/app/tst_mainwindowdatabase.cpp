@@ -61,6 +61,7 @@ private slots:
     void outputThatFailsShowsOneBox();
     void outputFaultKeepsTheOldDatabase_data();
     void outputFaultKeepsTheOldDatabase();
+    void inputChosenAsOutputIsKept();
     void cancelledDialogDoesNothing();
     void dialogKeepsItsValuesAcrossRuns();
     void dialogStartsInTheLastFolder();
@@ -275,6 +276,24 @@ void TestMainWindowDatabase::outputFaultKeepsTheOldDatabase()
     QCOMPARE(boxes.at(0).text, QStringLiteral("Species database created successfully."));
     QCOMPARE(QJsonDocument::fromJson(TestFiles::read(good)).object().value("Type"),
              QJsonValue(DatabaseCompiler::type));
+}
+
+void TestMainWindowDatabase::inputChosenAsOutputIsKept()
+{
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder->path());
+    const QList<MessageBoxCatcher::Box> boxes =
+        run([this](CreateDatabase* dialog) { choose(dialog, files, files.at(1)); });
+
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).title, "Error");
+    QCOMPARE(boxes.at(0).text,
+             QStringLiteral("Will not write the database over %1: it is one of the species files "
+                            "to compile")
+                 .arg(files.at(1)));
+    QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
+    QCOMPARE(boxes.at(0).parent.data(), window.get());
+    QCOMPARE(boxes.at(1).text, failedText);
+    QCOMPARE(TestFiles::tree(folder->path()), before);
 }
 
 void TestMainWindowDatabase::cancelledDialogDoesNothing()

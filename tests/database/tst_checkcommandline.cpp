@@ -32,6 +32,10 @@ private slots:
     void findingsThenSummary();
     void jsonForScripts();
     void programChecksAFolder();
+    void pathWithALineBreakStaysOnItsLine();
+    void programNamesAFileNameNotUtf8_data();
+    void programNamesAFileNameNotUtf8();
+    void jsonKeepsTheBytesOfAFileNameNotUtf8();
     void helpNamesTheCheck();
 
 private:
@@ -149,6 +153,89 @@ void TestCheckCommandLine::programChecksAFolder()
                             "\"Species v1\"\n3 files checked: 1 error, 0 warnings\n")
                  .arg(QDir(set).filePath("spectrum.json")));
     QCOMPARE(process.readAllStandardError(), QByteArray());
+}
+
+// Found in a folder and named, as text with the break escaped, and as JSON
+// with the path as it is.
+void TestCheckCommandLine::pathWithALineBreakStaysOnItsLine()
+{
+    const QString broken = QDir(set).filePath("two\nlines\\.json");
+    QVERIFY(TestFiles::write(broken, "{"));
+    const QString shown = QDir(set).filePath(R"(two\nlines\\.json)");
+
+    const Run text = runHere({"--check", set, broken});
+    QCOMPARE(text.code, CompilerCommandLine::CheckFoundErrors);
+    const QString finding =
+        QStringLiteral("%1: error: unreadable JSON at line 1, column 2: unterminated object\n")
+            .arg(shown);
+    QCOMPARE(text.out, finding + finding + "4 files checked: 2 errors, 0 warnings\n");
+
+    const Run json = runHere({"--check", "--json", broken});
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.array().at(0).toObject().value("path").toString(), broken);
+}
+
+void TestCheckCommandLine::programNamesAFileNameNotUtf8_data()
+{
+    // Shell words after --check, "$1" standing for the test's folder.
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("code");
+    // %1 stands for the test's folder.
+    QTest::addColumn<QString>("out");
+
+    const QString notRead =
+        QStringLiteral(R"(%1/other/caf\xe9.json: warning: file name is not valid UTF-8: not read)"
+                       "\n");
+    QTest::addRow("named") << R"("$1/other/caf$(printf '\351').json")" << 1
+                           << notRead + "0 files checked: 0 errors, 1 warning\n";
+    QTest::addRow("in a folder") << R"("$1/other")" << 1
+                                 << notRead + "0 files checked: 0 errors, 1 warning\n";
+    QTest::addRow("beside species files")
+        << R"("$1/set" "$1/other")" << 0 << notRead + "2 files checked: 0 errors, 1 warning\n";
+    QTest::addRow("empty folder") << R"("$1/empty")" << 1 << "0 files checked: no findings\n";
+}
+
+// Given to the program byte for byte through the shell, as the name of a
+// file written in another encoding reaches it.
+void TestCheckCommandLine::programNamesAFileNameNotUtf8()
+{
+    QFETCH(QString, words);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+
+    const QDir dir(folder->path());
+    QVERIFY(dir.mkdir("other") && dir.mkdir("empty"));
+    QVERIFY(TestFiles::writeByName(folder->filePath("other"), "caf\xe9.json",
+                                   QJsonDocument(CompleteSpecies::document()).toJson()));
+
+    QProcess process;
+    process.start("/bin/sh", {"-c", R"(exec "$0" --check )" + words,
+                              QStringLiteral(COMPILER_PROGRAM), folder->path()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), code);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), out.arg(folder->path()));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+}
+
+// As the escape of a lone surrogate, U+DC00 plus the byte.
+void TestCheckCommandLine::jsonKeepsTheBytesOfAFileNameNotUtf8()
+{
+    const QString cafe = folder->filePath("set/caf") + QChar(0xdce9) + ".json";
+    const Run run = runHere({"--check", "--json", cafe});
+    QCOMPARE(run.code, CompilerCommandLine::CheckFoundErrors);
+    QVERIFY2(run.out.contains(R"("path": ")" + folder->filePath(R"(set/caf\udce9.json")")),
+             qPrintable(run.out));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.array(),
+             (QJsonArray{QJsonObject{{"path", cafe},
+                                     {"severity", "warning"},
+                                     {"message", "file name is not valid UTF-8: not read"}}}));
+    QCOMPARE(run.err, "0 files checked: 0 errors, 1 warning\n");
 }
 
 void TestCheckCommandLine::helpNamesTheCheck()

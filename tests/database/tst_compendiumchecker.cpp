@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 using CompleteSpecies::changed;
@@ -39,11 +41,14 @@ private slots:
     void oneFault_data();
     void oneFault();
     void arraysBesideTheEarlierForm();
+    void nulCharacter_data();
+    void nulCharacter();
     void unreadableFile_data();
     void unreadableFile();
     void missingFile();
     void sameIdentifiersInTwoFiles();
     void foldersGiveTheirJsonFiles();
+    void fileNameNotUtf8IsNamedNotRead();
     void summaryAndJson();
 
 private:
@@ -224,6 +229,57 @@ void TestCompendiumChecker::arraysBesideTheEarlierForm()
              QStringList{"error: Dataset1/I: a boolean instead of an array"});
 }
 
+void TestCompendiumChecker::nulCharacter_data()
+{
+    // The text of the complete document with one part of it replaced.
+    QTest::addColumn<QByteArray>("part");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QStringList>("findings");
+
+    const QByteArray name = R"("Name": "Benzene")";
+    const QString nul(QChar(u'\0'));
+    QTest::addRow("raw byte in a text")
+        << name << QByteArray(R"("Name": "Ben)") + '\0' + R"(zene")"
+        << QStringList{"warning: Species/Name: holds a NUL character"};
+    // Outside a text it is no JSON.
+    QTest::addRow("raw byte between members")
+        << QByteArray("{") << QByteArray("{") + '\0'
+        << QStringList{"error: unreadable JSON at line 1, column 3: unterminated object"};
+    QTest::addRow("escaped in a text")
+        << name << QByteArray(R"("Name": "Ben\u0000zene")")
+        << QStringList{"warning: Species/Name: holds a NUL character"};
+    QTest::addRow("escaped in a spectrum's text")
+        << QByteArray(R"("Title": "TPES of)") << QByteArray(R"("Title": "TPES\u0000 of)")
+        << QStringList{"warning: Dataset1/Title: holds a NUL character"};
+    QTest::addRow("escaped in a key of the species")
+        << name << name + R"(, "No\u0000tes": "kept")"
+        << QStringList{"warning: Species/No" + nul + "tes: its key holds a NUL character"};
+    QTest::addRow("escaped in a top-level key")
+        << QByteArray("{") << QByteArray(R"({"Comment\u0000": 1,)")
+        << QStringList{"warning: Comment" + nul + ": its key holds a NUL character"};
+    QTest::addRow("in a key and its text")
+        << name << name + R"(, "a\u0000": "b\u0000")"
+        << QStringList{"warning: Species/a" + nul + ": its key holds a NUL character",
+                       "warning: Species/a" + nul + ": holds a NUL character"};
+    QTest::addRow("in texts of an array, once")
+        << name << name + R"(, "Tags": ["x", ["a\u0000"], "b\u0000"])"
+        << QStringList{"warning: Species/Tags: holds a NUL character"};
+}
+
+void TestCompendiumChecker::nulCharacter()
+{
+    QFETCH(QByteArray, part);
+    QFETCH(QByteArray, replacement);
+    QFETCH(QStringList, findings);
+
+    QByteArray bytes = QJsonDocument(CompleteSpecies::document()).toJson();
+    QVERIFY(bytes.contains(part));
+    bytes.replace(bytes.indexOf(part), part.size(), replacement);
+    CompendiumChecker checker;
+    checker.checkFile(write(QStringLiteral("species.json"), bytes));
+    QCOMPARE(withoutPaths(checker.findings()), findings);
+}
+
 void TestCompendiumChecker::unreadableFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -304,6 +360,34 @@ void TestCompendiumChecker::foldersGiveTheirJsonFiles()
     const QString set = folder->filePath("set");
     QCOMPARE(CompendiumChecker::speciesFilePaths({single, set}),
              (QStringList{single, set + "/b2.JSON", set + "/b10.json"}));
+}
+
+// The toolkit's listing of the folder leaves such a name out, and the
+// toolkit could not open it by its name.
+void TestCompendiumChecker::fileNameNotUtf8IsNamedNotRead()
+{
+    QVERIFY(QDir(folder->path()).mkdir("set"));
+    const QString set = folder->filePath("set");
+    const QByteArray species = QJsonDocument(CompleteSpecies::document()).toJson();
+    for (const QByteArray& name : {QByteArray("caf\xe9.json"), QByteArray("b\xff.JSON"),
+                                   QByteArray(".hidd\xe9n.json"), QByteArray("caf\xe9.txt")})
+        QVERIFY(TestFiles::writeByName(set, name, species));
+    // A folder is no candidate.
+    QCOMPARE(::mkdir((QFile::encodeName(set) + "/folder\xe9.json").constData(), 0755), 0);
+    QVERIFY(TestFiles::write(set + "/benzene.json", species));
+    const QString cafe = set + "/caf" + QChar(0xdce9) + ".json";
+    const QString b = set + "/b" + QChar(0xdcff) + ".JSON";
+
+    QCOMPARE(CompendiumChecker::speciesFilePaths({set}),
+             (QStringList{set + "/benzene.json", b, cafe}));
+    CompendiumChecker checker;
+    for (const QString& path : CompendiumChecker::speciesFilePaths({set}))
+        checker.checkFile(path);
+    const QString notRead = QStringLiteral("file name is not valid UTF-8: not read");
+    QCOMPARE(checker.findings(), (QList<CompendiumChecker::Finding>{
+                                     {b, CompendiumChecker::Severity::Warning, notRead},
+                                     {cafe, CompendiumChecker::Severity::Warning, notRead}}));
+    QCOMPARE(checker.fileCount(), 1);
 }
 
 void TestCompendiumChecker::summaryAndJson()

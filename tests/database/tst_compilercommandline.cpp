@@ -36,9 +36,12 @@ private slots:
     void programWritesTheDatabase();
     void programNamesTheFailingFile_data();
     void programNamesTheFailingFile();
+    void failingPathStaysOnItsLine();
     void outputFaultKeepsTheOldDatabase_data();
     void outputFaultKeepsTheOldDatabase();
     void programRefusesWrongArguments();
+    void programKeepsSpeciesFilesNamedAsOutput_data();
+    void programKeepsSpeciesFilesNamedAsOutput();
 
 private:
     QStringList headerArguments() const;
@@ -205,6 +208,18 @@ void TestCompilerCommandLine::programNamesTheFailingFile()
     QCOMPARE(TestFiles::read(output), "the database of yesterday");
 }
 
+void TestCompilerCommandLine::failingPathStaysOnItsLine()
+{
+    const QString bad = folder->filePath("bad\n: error: fake\t.json");
+    QVERIFY(TestFiles::write(bad, R"({"Type": "species\u000av1"})"));
+
+    const Run run = runHere(headerArguments() + QStringList{"-o", output, bad});
+    QCOMPARE(run.code, CompilerCommandLine::CompileFailed);
+    QCOMPARE(run.err, QStringLiteral("%1: Invalid species type in file: %2 (its \"Type\" is "
+                                     "\"species\\nv1\", not \"Species v1\")\n")
+                          .arg(program, folder->filePath(R"(bad\n: error: fake\t.json)")));
+}
+
 void TestCompilerCommandLine::outputFaultKeepsTheOldDatabase_data()
 {
     QTest::addColumn<QString>("fault");
@@ -260,6 +275,35 @@ void TestCompilerCommandLine::programRefusesWrongArguments()
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("%1: missing option --output\nTry '%1 --help' for more information.\n")
                  .arg(program));
+}
+
+void TestCompilerCommandLine::programKeepsSpeciesFilesNamedAsOutput_data()
+{
+    QTest::addColumn<bool>("amongInputs");
+    QTest::addColumn<QString>("why");
+
+    QTest::addRow("output among the inputs") << true << "it is one of the species files to compile";
+    // -o species/*.json: the shell makes the first species file the output.
+    QTest::addRow("output name forgotten") << false << "it is a species file";
+}
+
+void TestCompilerCommandLine::programKeepsSpeciesFilesNamedAsOutput()
+{
+    QFETCH(bool, amongInputs);
+    QFETCH(QString, why);
+
+    const QString first = files.constFirst();
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder->path());
+    QProcess process;
+    const QStringList output = amongInputs ? QStringList{"-o", first} : QStringList{"-o"};
+    process.start(QStringLiteral(COMPILER_PROGRAM), headerArguments() + output + files);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("%1: Will not write the database over %2: %3\n"
+                            "Try '%1 --help' for more information.\n")
+                 .arg(program, first, why));
+    QCOMPARE(TestFiles::tree(folder->path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestCompilerCommandLine)

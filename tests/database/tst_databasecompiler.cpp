@@ -1,4 +1,5 @@
 #include "database/databasecompiler.h"
+#include "database/databaseoutputcheck.h"
 #include "tests/database/speciesfixtures.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
@@ -8,8 +9,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
+
+// Makes the output for a row in the test's folder, beside the inputs given;
+// may change the inputs.
+using OutputSetup = std::function<QString(const QDir& folder, QStringList* inputs)>;
+Q_DECLARE_METATYPE(OutputSetup)
 
 namespace {
 
@@ -46,10 +55,13 @@ private slots:
     void progressIsAskedPerInputAndPerMember();
     void cancelKeepsTheOutput_data();
     void cancelKeepsTheOutput();
+    void outputThatMustStayIsRefused_data();
+    void outputThatMustStayIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
     QString output;
+    QString startFolder;
 };
 
 void TestDatabaseCompiler::init()
@@ -57,10 +69,12 @@ void TestDatabaseCompiler::init()
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     output = folder->filePath(QStringLiteral("database.json"));
+    startFolder = QDir::currentPath();
 }
 
 void TestDatabaseCompiler::cleanup()
 {
+    QDir::setCurrent(startFolder);
     folder.reset();
 }
 
@@ -325,6 +339,133 @@ void TestDatabaseCompiler::cancelKeepsTheOutput()
     else
         QVERIFY(!QFile::exists(output));
     QCOMPARE(TestFiles::entries(folder->path()).size(), 4 + (outputExisted ? 1 : 0));
+}
+
+void TestDatabaseCompiler::outputThatMustStayIsRefused_data()
+{
+    QTest::addColumn<OutputSetup>("setup");
+    QTest::addColumn<int>("outcome");
+    // What the user is told: %1 stands for the output, %2 for the input it is.
+    QTest::addColumn<QString>("described");
+
+    const auto written = [](const char* name, const QByteArray& bytes) {
+        return [name, bytes](const QDir& dir, QStringList*) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            return TestFiles::write(path, bytes) ? path : QString();
+        };
+    };
+    const QString isAnInput =
+        QStringLiteral("Will not write the database over %1: it is one of the species files to "
+                       "compile");
+    const QString isTheSameAs = isAnInput + QStringLiteral(" (the same file as %2)");
+    const QString isASpeciesFile =
+        QStringLiteral("Will not write the database over %1: it is a species file");
+
+    QTest::addRow("the same path")
+        << OutputSetup([](const QDir&, QStringList* inputs) { return inputs->at(1); })
+        << int(DatabaseOutputCheck::IsAnInput) << isAnInput;
+    QTest::addRow("relative input, absolute output")
+        << OutputSetup([](const QDir& dir, QStringList* inputs) {
+               QDir::setCurrent(dir.path());
+               (*inputs)[1] = QStringLiteral("Argon.json");
+               return dir.filePath(QStringLiteral("Argon.json"));
+           })
+        << int(DatabaseOutputCheck::IsAnInput) << isTheSameAs;
+    QTest::addRow("symbolic link to an input")
+        << OutputSetup([](const QDir& dir, QStringList* inputs) {
+               const QString link = dir.filePath(QStringLiteral("link.json"));
+               return QFile::link(inputs->at(1), link) ? link : QString();
+           })
+        << int(DatabaseOutputCheck::IsAnInput) << isTheSameAs;
+    QTest::addRow("hard link to an input") << OutputSetup([](const QDir& dir, QStringList* inputs) {
+        const QString link = dir.filePath(QStringLiteral("hard.json"));
+        return ::link(QFile::encodeName(inputs->at(1)).constData(),
+                      QFile::encodeName(link).constData()) == 0
+                   ? link
+                   : QString();
+    }) << int(DatabaseOutputCheck::IsAnInput)
+                                           << isTheSameAs;
+    // As a forgotten output name makes the first of species/*.json the output.
+    QTest::addRow("species file not among the inputs")
+        << OutputSetup([](const QDir& dir, QStringList*) {
+               return SpeciesFixtures::write(dir, QStringLiteral("Xenon"));
+           })
+        << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
+    QTest::addRow("large species file, its type at the end")
+        << OutputSetup([](const QDir& dir, QStringList*) {
+               return SpeciesFixtures::writeLarge(dir, QStringLiteral("Xenon"), 300 * 1024);
+           })
+        << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
+    QTest::addRow("species file, its type first")
+        << OutputSetup(written("first.json", R"({"Type": "Species v1", "Species": {"Name": "]"}})"))
+        << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
+    QTest::addRow("species file, members in a string before its type")
+        << OutputSetup(written("strings.json",
+                               R"({"Species": {"Name": "\"}, \"Type\": \"x\", [\\"}, )"
+                               R"("Type": "Species v1"})"))
+        << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
+    QTest::addRow("species file with escapes in its type")
+        << OutputSetup(written("escaped.json", R"({"Type" : "Species v1"})"))
+        << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
+    QTest::addRow("species file cut short")
+        << OutputSetup(written("cut.json", R"({"Type": "Species v1", "Species": {"Name": ")"))
+        << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
+    QTest::addRow("spectrum file")
+        << OutputSetup(written("spectrum.json",
+                               R"({"Dataset": {"E": [9.2], "I": [1]}, "Type": "Spectrum v1"})"))
+        << int(DatabaseOutputCheck::IsASpectrumFile)
+        << QStringLiteral("Will not write the database over %1: it is a spectrum file");
+
+    QTest::addRow("older database") << OutputSetup([](const QDir& dir, QStringList* inputs) {
+        const QString older = dir.filePath(QStringLiteral("older.json"));
+        return DatabaseCompiler::compile(*inputs, older, header, false).succeeded() ? older
+                                                                                    : QString();
+    }) << int(DatabaseOutputCheck::Allowed)
+                                    << QString();
+    QTest::addRow("no file yet") << OutputSetup([](const QDir& dir, QStringList*) {
+        return dir.filePath(QStringLiteral("new.json"));
+    }) << int(DatabaseOutputCheck::Allowed)
+                                 << QString();
+    QTest::addRow("not JSON") << OutputSetup(written("text.json", "the database of yesterday"))
+                              << int(DatabaseOutputCheck::Allowed) << QString();
+    QTest::addRow("species type only in a nested object")
+        << OutputSetup(written("nested.json", R"({"Entry1": {"Type": "Species v1"}, "T": 1})"))
+        << int(DatabaseOutputCheck::Allowed) << QString();
+    // The reader takes the last of two.
+    QTest::addRow("species type given over")
+        << OutputSetup(written("twice.json", R"({"Type": "Species v1", "Type": "Database v1"})"))
+        << int(DatabaseOutputCheck::Allowed) << QString();
+}
+
+void TestDatabaseCompiler::outputThatMustStayIsRefused()
+{
+    QFETCH(OutputSetup, setup);
+    QFETCH(int, outcome);
+    QFETCH(QString, described);
+
+    const QDir dir(folder->path());
+    QStringList inputs{SpeciesFixtures::write(dir, "Neon"), SpeciesFixtures::write(dir, "Argon")};
+    const QString target = setup(dir, &inputs);
+    QVERIFY(!target.isEmpty());
+
+    const DatabaseOutputCheck::Verdict verdict = DatabaseOutputCheck::check(target, inputs);
+    QCOMPARE(int(verdict.outcome), outcome);
+    QCOMPARE(verdict.input, outcome == DatabaseOutputCheck::IsAnInput ? inputs.at(1) : QString());
+
+    const QMap<QString, QByteArray> before = TestFiles::tree(folder->path());
+    const DatabaseCompiler::Result result =
+        DatabaseCompiler::compile(inputs, target, header, false);
+    if (outcome == DatabaseOutputCheck::Allowed) {
+        QVERIFY(result.succeeded());
+        QCOMPARE(parsed(TestFiles::read(target)).value("Entry2").toObject(),
+                 SpeciesFixtures::entry("Argon"));
+        return;
+    }
+    QCOMPARE(result.failure, DatabaseCompiler::OutputRefused);
+    QCOMPARE(result.file, target);
+    QCOMPARE(result.described(),
+             QString(described).replace("%1", target).replace("%2", inputs.at(1)));
+    QCOMPARE(TestFiles::tree(folder->path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseCompiler)

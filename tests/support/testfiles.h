@@ -14,6 +14,9 @@ namespace TestFiles {
 QByteArray read(const QString& path);
 // True when the file now holds exactly these bytes.
 bool write(const QString& path, const QByteArray& bytes);
+// True when folder/name, name taken byte for byte (also when it is not
+// UTF-8, which the toolkit's file names cannot hold), now holds the bytes.
+bool writeByName(const QString& folder, const QByteArray& name, const QByteArray& bytes);
 // Every file and folder below path, hidden ones too, by path relative to it:
 // a file with its bytes, a folder with a null array.
 QMap<QString, QByteArray> tree(const QString& path);
