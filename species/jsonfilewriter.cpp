@@ -3,10 +3,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 namespace {
 bool fail(const QString& path, const QString& reason, QString* errorText,
@@ -18,6 +24,72 @@ bool fail(const QString& path, const QString& reason, QString* errorText,
         *errorText = QCoreApplication::translate("JsonFileWriter", "Cannot write %1: %2")
                          .arg(QDir::toNativeSeparators(path), reason);
     return false;
+}
+
+// A full disk may take part of a write without an error; writing the rest
+// then fails with the system's reason.
+bool writeAll(QIODevice& device, const QByteArray& bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 chunk = device.write(bytes.constData() + written, bytes.size() - written);
+        if (chunk <= 0)
+            return false;
+        written += chunk;
+    }
+    return true;
+}
+
+// Empty when the file's text is on the disk, otherwise the system's reason.
+QString sync(QFile& file)
+{
+    if (!file.flush())
+        return file.errorString();
+    return fsync(file.handle()) == 0 ? QString() : qt_error_string(errno);
+}
+
+// Makes the file `to` hold exactly the first size bytes of `from`, on the
+// disk. Empty when it does, otherwise the system's reason.
+QString copy(QFile& from, QFile& to, qint64 size)
+{
+    constexpr qint64 chunkSize = 1 << 20;
+    if (!from.seek(0))
+        return from.errorString();
+    if (!to.seek(0))
+        return to.errorString();
+    for (qint64 copied = 0; copied < size;) {
+        const QByteArray chunk = from.read(qMin(chunkSize, size - copied));
+        if (chunk.isEmpty())
+            return from.errorString();
+        if (!writeAll(to, chunk))
+            return to.errorString();
+        copied += chunk.size();
+    }
+    if (!to.resize(size))
+        return to.errorString();
+    return sync(to);
+}
+
+// A whole copy of the open file on the disk, or null with *reason saying why
+// none could be made. Beside the file where its folder allows, where it is
+// found after a crash halfway; else in the temporary folder.
+std::unique_ptr<QTemporaryFile> backUp(QFile& file, QString* reason)
+{
+    const QFileInfo target(QFileInfo(file.fileName()).canonicalFilePath());
+    const QString name = target.fileName() + QStringLiteral(".backup-XXXXXX");
+    for (const QString& folder : {target.path(), QDir::tempPath()}) {
+        auto backup = std::make_unique<QTemporaryFile>(QDir(folder).filePath(name));
+        // Asking for the name gives the file one, where the system would
+        // otherwise keep it nameless and lose it in a crash.
+        if (!backup->open() || backup->fileName().isEmpty()) {
+            *reason = backup->errorString();
+            continue;
+        }
+        *reason = copy(file, *backup, file.size());
+        if (reason->isEmpty())
+            return backup;
+    }
+    return nullptr;
 }
 
 // The text of the document in pieces, each piece written as soon as it is
@@ -55,15 +127,80 @@ bool writeText(const QJsonDocument& document, QJsonDocument::JsonFormat format,
     return writePiece(compact ? "}" : "\n}\n");
 }
 
-// True when the open file is the target itself, not a temporary file beside
-// it: the two are then one file on the disk.
-bool writesInPlace(const QSaveFile& file)
+QString cancelledText()
 {
-    struct stat opened;
-    struct stat target;
-    return fstat(file.handle(), &opened) == 0 &&
-           stat(QFile::encodeName(file.fileName()).constData(), &target) == 0 &&
-           opened.st_dev == target.st_dev && opened.st_ino == target.st_ino;
+    return QCoreApplication::translate("JsonFileWriter", "cancelled");
+}
+
+// Writes over the file itself, which so keeps its inode, its other names, its
+// owner and its group. Nothing is written before a whole backup of the old
+// text is on the disk; a failure or a cancel puts it back. The file is cut to
+// the new length only at the end: its old blocks stay allocated, so putting
+// the old text back needs no room on a full disk.
+bool writeInPlace(const QString& path, const QJsonDocument& document,
+                  QJsonDocument::JsonFormat format, QString* errorText,
+                  JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return fail(path, file.errorString(), errorText, JsonFileWriter::OpenFailure, failure);
+    const qint64 oldSize = file.size();
+    QString reason;
+    const std::unique_ptr<QTemporaryFile> backup = backUp(file, &reason);
+    if (!backup)
+        return fail(path,
+                    QCoreApplication::translate("JsonFileWriter",
+                                                "no copy of the old file could be kept: %1")
+                        .arg(reason),
+                    errorText, JsonFileWriter::WriteFailure, failure);
+
+    bool cancelled = false;
+    const bool written =
+        file.seek(0) &&
+        writeText(
+            document, format, [&file](const QByteArray& bytes) { return writeAll(file, bytes); },
+            progress, &cancelled) &&
+        file.resize(file.pos());
+    reason = written ? sync(file) : cancelled ? cancelledText() : file.errorString();
+    if (reason.isEmpty())
+        return true;
+    if (!copy(*backup, file, oldSize).isEmpty()) {
+        backup->setAutoRemove(false);
+        reason = QCoreApplication::translate("JsonFileWriter", "%1; the old text is in %2")
+                     .arg(reason, QDir::toNativeSeparators(backup->fileName()));
+    }
+    return fail(path, reason, errorText,
+                cancelled ? JsonFileWriter::Cancelled : JsonFileWriter::WriteFailure, failure);
+}
+
+// Writes the document to the temporary file and puts it in the target's
+// place once every byte is on the disk.
+bool commitText(QSaveFile& file, const QString& path, const QJsonDocument& document,
+                QJsonDocument::JsonFormat format, QString* errorText,
+                JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress)
+{
+    bool cancelled = false;
+    if (!writeText(
+            document, format, [&file](const QByteArray& bytes) { return writeAll(file, bytes); },
+            progress, &cancelled)) {
+        const QString reason = cancelled ? cancelledText() : file.errorString();
+        file.cancelWriting();
+        return fail(path, reason, errorText,
+                    cancelled ? JsonFileWriter::Cancelled : JsonFileWriter::WriteFailure, failure);
+    }
+    if (!file.commit())
+        return fail(path, file.errorString(), errorText, JsonFileWriter::WriteFailure, failure);
+    return true;
+}
+
+// A new file belongs to the user who writes it, in that user's group: the
+// replacement gets the old file's owner, group and mode (changing the owner
+// may clear the set-id bits). False where the system refuses, as it does a
+// user giving a file to someone else or to a group the user is not in.
+bool keepOwner(const QSaveFile& file, const struct stat& old)
+{
+    return fchown(file.handle(), old.st_uid, old.st_gid) == 0 &&
+           fchmod(file.handle(), old.st_mode & 07777) == 0;
 }
 
 } // namespace
@@ -74,45 +211,29 @@ bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
 {
     if (failure)
         *failure = NoFailure;
-    QSaveFile file(path);
-    // A folder that refuses the temporary file, where the file itself may be
-    // written, gets the file written in place.
-    file.setDirectWriteFallback(true);
-    // Unbuffered, so that every write reports what reached the disk: a
-    // buffered one reports all of it, and a tail lost when commit() flushes
-    // still replaces the old file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(path, file.errorString(), errorText, OpenFailure, failure);
-
-    // A full disk may take part of a write without an error; writing the rest
-    // then fails with the system's reason.
-    const auto writePiece = [&file](const QByteArray& bytes) {
-        qint64 written = 0;
-        while (written < bytes.size()) {
-            const qint64 chunk = file.write(bytes.constData() + written, bytes.size() - written);
-            if (chunk <= 0)
-                return false;
-            written += chunk;
+    // Followed through links, as the file that is written.
+    struct stat old;
+    const bool replaces =
+        stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    // A replacement would leave the old text under the file's other names.
+    if (replaces && old.st_nlink > 1)
+        return writeInPlace(path, document, format, errorText, failure, progress);
+    {
+        QSaveFile file(path);
+        // Unbuffered, so that every write reports what reached the disk: a
+        // buffered one reports all of it, and a tail lost when commit()
+        // flushes still replaces the old file.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            // A folder that refuses the temporary file, where the file itself
+            // may be written.
+            if (replaces)
+                return writeInPlace(path, document, format, errorText, failure, progress);
+            return fail(path, file.errorString(), errorText, OpenFailure, failure);
         }
-        return true;
-    };
-    // In place, the old text is gone once the file is open: a cancel could only
-    // leave part of the new one, so the write goes on to the end.
-    const Progress asked = progress && writesInPlace(file)
-                               ? Progress([&progress](qsizetype done, qsizetype total) {
-                                     progress(done, total);
-                                     return true;
-                                 })
-                               : progress;
-    bool cancelled = false;
-    if (!writeText(document, format, writePiece, asked, &cancelled)) {
-        const QString reason = cancelled
-                                   ? QCoreApplication::translate("JsonFileWriter", "cancelled")
-                                   : file.errorString();
-        file.cancelWriting();
-        return fail(path, reason, errorText, cancelled ? Cancelled : WriteFailure, failure);
+        if (!replaces || keepOwner(file, old))
+            return commitText(file, path, document, format, errorText, failure, progress);
     }
-    if (!file.commit())
-        return fail(path, file.errorString(), errorText, WriteFailure, failure);
-    return true;
+    // The replacement would change hands: written in place, the file stays
+    // whose it was.
+    return writeInPlace(path, document, format, errorText, failure, progress);
 }

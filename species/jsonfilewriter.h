@@ -8,10 +8,12 @@
 
 // Writes a JSON document to a file so that a failure never costs the old
 // file: the text goes to a temporary file beside it, which replaces it only
-// once every byte is on disk. The file keeps its permissions, and a link
-// stays a link to the file that is written. Where the folder refuses the
-// temporary file but the file may be written, it is written in place, and
-// there a failure halfway leaves it incomplete.
+// once every byte is on disk. The file keeps its permissions, owner and
+// group, and a symbolic link stays a link to the file that is written. A file
+// with other names (hard links), one the writer may not give back to its
+// owner or group, or one whose folder refuses the temporary file is written
+// in place, after a whole copy of the old text is on disk, which a failure
+// puts back.
 class JsonFileWriter
 {
 public:
@@ -26,8 +28,7 @@ public:
     };
 
     // Asked before each top-level member of an object is written, with the
-    // number written so far and their count; false stops the write, except in
-    // place, where stopping would leave part of the file.
+    // number written so far and their count; false stops the write.
     using Progress = std::function<bool(qsizetype done, qsizetype total)>;
 
     // True when the file holds the document. Otherwise false, the file as it

@@ -34,7 +34,8 @@ bool UnprivilegedChild::give(const QString& path)
     return chown(QFile::encodeName(path).constData(), nobody, nogroup) == 0;
 }
 
-int UnprivilegedChild::run(const std::function<int()>& body, QString* problem)
+int UnprivilegedChild::run(const std::function<int()>& body, QString* problem,
+                           const QList<gid_t>& groups)
 {
     if (!UnprivilegedChild::problem().isEmpty())
         return refuse(UnprivilegedChild::problem(), problem);
@@ -48,8 +49,8 @@ int UnprivilegedChild::run(const std::function<int()>& body, QString* problem)
     if (child == 0) {
         // Supplementary groups first, then the group, then the user: each
         // step needs the privileges the next one gives up.
-        if (setgroups(0, nullptr) != 0 || setresgid(nogroup, nogroup, nogroup) != 0 ||
-            setresuid(nobody, nobody, nobody) != 0)
+        if (setgroups(size_t(groups.size()), groups.constData()) != 0 ||
+            setresgid(nogroup, nogroup, nogroup) != 0 || setresuid(nobody, nobody, nobody) != 0)
             _exit(cannotDrop);
         // Without the parent's exit handlers, which belong to the test.
         _exit(body());

@@ -1,7 +1,10 @@
 #ifndef UNPRIVILEGEDCHILD_H
 #define UNPRIVILEGEDCHILD_H
 
+#include <QList>
 #include <QString>
+
+#include <sys/types.h>
 
 #include <functional>
 
@@ -19,11 +22,13 @@ public:
     // write it.
     static bool give(const QString& path);
 
-    // Runs body as nobody in a child process and waits for it. Returns what
-    // body returned (0 to 99), 128 plus the signal when the child was killed,
-    // or -1 with *problem (when given) saying why no child could run as
-    // nobody after all: a test skips with it.
-    static int run(const std::function<int()>& body, QString* problem = nullptr);
+    // Runs body as nobody in a child process and waits for it; nobody is
+    // also a member of the groups given, as a user of a folder shared by a
+    // group. Returns what body returned (0 to 99), 128 plus the signal when
+    // the child was killed, or -1 with *problem (when given) saying why no
+    // child could run as nobody after all: a test skips with it.
+    static int run(const std::function<int()>& body, QString* problem = nullptr,
+                   const QList<gid_t>& groups = {});
 };
 
 #endif // UNPRIVILEGEDCHILD_H
