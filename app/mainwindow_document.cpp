@@ -79,6 +79,7 @@ void MainWindow::cleanUp()
     unreadDocumentMembers = QJsonObject();
     for (int column = 0; column < speciesModel->columnCount(); ++column)
         speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
+    speciesModel->forgetUnreadMembers();
     mapper->toFirst();
     updateWindowTitle(false);
     clearDocumentFindings();

@@ -329,7 +329,8 @@ void TestSpeciesFileApp::reader_data()
         << QStringList();
     QTest::addRow("unknown key in Species")
         << QJsonObject{{"Species", QJsonObject{{"Name", "Methane"}, {"Charge", 1}}}}
-        << QStringList() << QVariantMap() << QJsonObject{{"Name", "Methane"}} << QStringList();
+        << QStringList() << QVariantMap() << QJsonObject{{"Name", "Methane"}, {"Charge", 1}}
+        << QStringList();
     QTest::addRow("no Species object")
         << QJsonObject{{"Dataset1", spectrum("kept")}} << QStringList{"kept"}
         << QVariantMap{{"lineEditSpecies", ""}, {"lineEditMass", "0"}, {"textEditAliases", ""}}
@@ -476,6 +477,10 @@ void TestSpeciesFileApp::unreadKeysAreWrittenBack_data()
                        {"DataSet4", record},
                        {"Provenance", QJsonObject{{"Tool", "import"}, {"Lines", QJsonArray{1, 2}}}},
                        {"Zeta", QJsonValue::Null}};
+    QTest::addRow("species members")
+        << QJsonObject{{"Species/SMILES", "c1ccccc1"},
+                       {"Species/Notes", QJsonArray{"planar", QJsonObject{{"D6h", true}}}},
+                       {"Species/name", "lower case"}};
 }
 
 // Open and Save with nothing edited give the file as it was, byte for byte;
