@@ -481,6 +481,11 @@ void TestSpeciesFileApp::unreadKeysAreWrittenBack_data()
         << QJsonObject{{"Species/SMILES", "c1ccccc1"},
                        {"Species/Notes", QJsonArray{"planar", QJsonObject{{"D6h", true}}}},
                        {"Species/name", "lower case"}};
+    QTest::addRow("spectrum members")
+        << QJsonObject{{"Dataset1/Instrument", QJsonObject{{"Analyser", "hemispherical"}}},
+                       {"Dataset1/title", "lower case"},
+                       {"Dataset2/Code", "Gaussian"},
+                       {"Dataset2/Type", "Spectrum v1"}};
 }
 
 // Open and Save with nothing edited give the file as it was, byte for byte;
