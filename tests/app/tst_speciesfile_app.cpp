@@ -486,6 +486,14 @@ void TestSpeciesFileApp::unreadKeysAreWrittenBack_data()
                        {"Dataset1/title", "lower case"},
                        {"Dataset2/Code", "Gaussian"},
                        {"Dataset2/Type", "Spectrum v1"}};
+    const QString nul(QChar(0));
+    QTest::addRow("keys holding NUL")
+        << QJsonObject{{nul, "alone"},
+                       {"Comment" + nul, "after"},
+                       {"Dataset1" + nul, record},
+                       {"Species/" + nul + "SMILES", "before"},
+                       {"Dataset1/Title" + nul, "in a record"},
+                       {"Dataset2/" + nul, QJsonObject{{"Inner" + nul, nul}}}};
 }
 
 // Open and Save with nothing edited give the file as it was, byte for byte;
