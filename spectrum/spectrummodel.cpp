@@ -72,7 +72,7 @@ bool isReadKey(const QString& name)
     };
     const auto isOneOf = [&name](std::initializer_list<const char*> keys) {
         return std::any_of(keys.begin(), keys.end(),
-                           [&name](const char* key) { return name == QLatin1String(key); });
+                           [&name](const char* other) { return name == QLatin1String(other); });
     };
     return isKeyOf(commonTextColumns) || isKeyOf(experimentColumns) || isKeyOf(simulationColumns) ||
            isOneOf({"SpectType", "LineSpectrum", "E", "I", "Spectrum"});
