@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTextCharFormat>
@@ -11,7 +12,6 @@ class QDataWidgetMapper;
 class QDragEnterEvent;
 class QDropEvent;
 class QJsonDocument;
-class QJsonObject;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -144,6 +144,9 @@ private:
     QDataWidgetMapper* mapper;
     QString currentFilePath;
     bool isModified;
+    // What the open file holds beside the species and its spectra: not
+    // shown, written back by every save, forgotten with the document.
+    QJsonObject unreadDocumentMembers;
     // Made on first use and kept, so the next run shows the values left in it.
     CreateDatabase* createDatabaseDialog = nullptr;
     // Made on the first findings shown.

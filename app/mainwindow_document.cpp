@@ -76,8 +76,10 @@ void MainWindow::cleanUp()
     }
     ui->mdiArea->closeAllSubWindows();
     currentFilePath.clear();
+    unreadDocumentMembers = QJsonObject();
     for (int column = 0; column < speciesModel->columnCount(); ++column)
         speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
+    speciesModel->forgetUnreadMembers();
     mapper->toFirst();
     updateWindowTitle(false);
     clearDocumentFindings();
@@ -197,6 +199,7 @@ bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
     isModified = false;
     cleanUp();
     speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
+    unreadDocumentMembers = SpeciesFile::unreadMembers(document);
     for (SpectrumWindow* window : windows)
         addSpectrumWindowToMdiArea(window);
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
@@ -224,5 +227,5 @@ QJsonObject MainWindow::speciesDocument() const
         if (const auto* spectrum = qobject_cast<const SpectrumWindow*>(subWindow->widget()))
             spectra.append(spectrum->toJson());
     }
-    return SpeciesFile::compose(speciesModel->toJson(), spectra);
+    return SpeciesFile::compose(speciesModel->toJson(), spectra, unreadDocumentMembers);
 }

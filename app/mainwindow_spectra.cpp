@@ -63,7 +63,7 @@ bool MainWindow::loadJSONSpectrum()
                               tr("Spectrum not found in JSON file. Load aborted."));
         return false;
     }
-    createNewSpectrumWindow(object);
+    createNewSpectrumWindow(SpectrumEnvelope::unwrap(object));
     setlastfolder(fileName);
     return true;
 }
@@ -111,7 +111,7 @@ void MainWindow::pasteSpectrumFromClipboard()
         QMessageBox::critical(this, tr("Error"), tr("Format error, cannot paste."));
         return;
     }
-    createNewSpectrumWindow(document.object());
+    createNewSpectrumWindow(SpectrumEnvelope::unwrap(document.object()));
 }
 
 SpectrumWindow* MainWindow::activeSpectrumWindow() const

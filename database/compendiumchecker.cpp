@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,61 @@ constexpr int namedLineCount = 10;
 QString key(const char* name)
 {
     return QString::fromLatin1(name);
+}
+
+// Every key the reader reads in a species object and in a spectrum record.
+const QStringList& speciesKeys()
+{
+    static const QStringList keys = [] {
+        QStringList all{QStringLiteral("Mass"), QStringLiteral("StructuralFormula")};
+        for (const char* name : speciesTextKeys)
+            all.append(key(name));
+        return all;
+    }();
+    return keys;
+}
+
+const QStringList& spectrumKeys()
+{
+    static const QStringList keys = [] {
+        QStringList all{QStringLiteral("SpectType"), QStringLiteral("LineSpectrum"),
+                        QStringLiteral("E"), QStringLiteral("I"), QStringLiteral("Spectrum")};
+        const auto append = [&all](const auto& names) {
+            for (const char* name : names)
+                all.append(key(name));
+        };
+        append(commonTextKeys);
+        append(experimentTextKeys);
+        append(simulationTextKeys);
+        return all;
+    }();
+    return keys;
+}
+
+// Top-level keys meant as spectrum keys, which the reader passes over:
+// "dataset2", "Dataset 3", "DataSet4". The number is captured.
+const QRegularExpression& datasetLookalike()
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("dataset *([0-9]+)")),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// For each member of object that the reader passes over only for its letter
+// case, as "name" for "Name": "<prefix>name: not read; did you mean Name?".
+QStringList otherCaseWarnings(const QString& prefix, const QJsonObject& object,
+                              const QStringList& known)
+{
+    QStringList warnings;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        for (const QString& candidate : known) {
+            if (it.key() != candidate && it.key().compare(candidate, Qt::CaseInsensitive) == 0)
+                warnings.append(CompendiumChecker::tr("%1%2: not read; did you mean %3?")
+                                    .arg(prefix, it.key(), candidate));
+        }
+    }
+    return warnings;
 }
 
 QString typeName(const QJsonValue& value)
@@ -223,9 +279,19 @@ void CompendiumChecker::checkDocument(const QString& path, const QJsonObject& do
     }
     checkSpecies(path, document.value(QStringLiteral("Species")));
     for (auto it = document.begin(); it != document.end(); ++it) {
-        if (SpeciesFile::datasetKey().match(it.key()).hasMatch())
+        if (SpeciesFile::datasetKey().match(it.key()).hasMatch()) {
             checkSpectrum(path, it.key(), it.value());
+            continue;
+        }
+        const QRegularExpressionMatch lookalike = datasetLookalike().match(it.key());
+        if (lookalike.hasMatch())
+            add(path, Severity::Warning,
+                tr("%1: not read as a spectrum; did you mean Dataset%2?")
+                    .arg(it.key(), lookalike.captured(1)));
     }
+    const QStringList topLevelKeys{QStringLiteral("Type"), QStringLiteral("Species")};
+    for (const QString& warning : otherCaseWarnings(QString(), document, topLevelKeys))
+        add(path, Severity::Warning, warning);
     QSet<QString> made;
     checkNulCharacters(path, QString(), document, &made);
 }
@@ -313,6 +379,9 @@ void CompendiumChecker::checkSpecies(const QString& path, const QJsonValue& valu
     const QJsonValue inchi = species.value(QStringLiteral("InChI"));
     if (inchi.isString() && !inchi.toString().trimmed().isEmpty())
         checkUnique(path, tr("InChI"), inchi.toString().trimmed(), &inchis);
+    for (const QString& warning :
+         otherCaseWarnings(QStringLiteral("Species/"), species, speciesKeys()))
+        add(path, Severity::Warning, warning);
 }
 
 // A NUL passes the reader, raw or as \u0000, but ends the text for much
@@ -450,6 +519,8 @@ void CompendiumChecker::checkSpectrum(const QString& path, const QString& key,
         add(path, Severity::Error,
             tr("%1: missing %2").arg(key, missing.join(QStringLiteral(", "))));
     checkPoints(path, key, record);
+    for (const QString& warning : otherCaseWarnings(key + u'/', record, spectrumKeys()))
+        add(path, Severity::Warning, warning);
 }
 
 // The points as the record reader makes lines of them: from the earlier form

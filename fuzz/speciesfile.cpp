@@ -1,6 +1,7 @@
 // A species file as Open reads it: the file's bytes to the document, its
 // type, the species record in the species model and every spectrum record
-// it would open in a spectrum model; what the models write reads back the same.
+// it would open in a spectrum model; what the models write reads back the same,
+// and what the editor does not read is written back.
 
 #include "fuzzapplication.h"
 
@@ -63,8 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         spectrum.loadFromJson(record);
         spectraWritten.append(spectrum.toJson());
     }
-    const QJsonObject composed = SpeciesFile::compose(speciesWritten, spectraWritten);
+    const QJsonObject unread = SpeciesFile::unreadMembers(document);
+    const QJsonObject composed = SpeciesFile::compose(speciesWritten, spectraWritten, unread);
     require(SpeciesFile::isSpeciesDocument(composed), "a composed document is a species file");
+    require(SpeciesFile::unreadMembers(composed) == unread,
+            "every member not read is written back as it was");
     require(SpeciesFile::spectrumRecords(composed).size() == spectraWritten.size(),
             "every spectrum is written");
     return 0;

@@ -40,9 +40,23 @@ QList<QJsonObject> SpeciesFile::spectrumRecords(const QJsonObject& document)
     return records;
 }
 
-QJsonObject SpeciesFile::compose(const QJsonObject& species, const QList<QJsonObject>& spectra)
+QJsonObject SpeciesFile::unreadMembers(const QJsonObject& document)
 {
-    QJsonObject document{{QStringLiteral("Type"), type}, {QStringLiteral("Species"), species}};
+    QJsonObject unread;
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        if (it.key() != QLatin1String("Type") && it.key() != QLatin1String("Species") &&
+            !datasetKey().match(it.key()).hasMatch())
+            unread.insert(it.key(), it.value());
+    }
+    return unread;
+}
+
+QJsonObject SpeciesFile::compose(const QJsonObject& species, const QList<QJsonObject>& spectra,
+                                 const QJsonObject& unread)
+{
+    QJsonObject document = unread;
+    document.insert(QStringLiteral("Type"), type);
+    document.insert(QStringLiteral("Species"), species);
     // Numbered from 1 without gaps, whatever the numbers were when read.
     for (qsizetype i = 0; i < spectra.size(); ++i)
         document.insert(QStringLiteral("Dataset%1").arg(i + 1), spectra.at(i));

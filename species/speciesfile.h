@@ -30,9 +30,17 @@ public:
     // is ascending by text: Dataset10 comes before Dataset2.
     static QList<QJsonObject> spectrumRecords(const QJsonObject& document);
 
-    // The document to write: the type, the species object and the spectrum
-    // records numbered Dataset1, Dataset2, ... in the order given.
-    static QJsonObject compose(const QJsonObject& species, const QList<QJsonObject>& spectra);
+    // The members of a document that the editor does not read: all but
+    // "Type", "Species" and the spectrum keys. A save writes them back as
+    // they were read.
+    static QJsonObject unreadMembers(const QJsonObject& document);
+
+    // The document to write: the type, the species object, the spectrum
+    // records numbered Dataset1, Dataset2, ... in the order given, and the
+    // members of the file read that the editor does not read. None of those
+    // is a spectrum key, so the numbering never meets one.
+    static QJsonObject compose(const QJsonObject& species, const QList<QJsonObject>& spectra,
+                               const QJsonObject& unread = QJsonObject());
 };
 
 #endif // SPECIESFILE_H

@@ -33,6 +33,17 @@ constexpr TextKey textKeys[] = {
 const QString massKey = QStringLiteral("Mass");
 const QString pictureKey = QStringLiteral("StructuralFormula");
 
+bool isColumnKey(const QString& key)
+{
+    if (key == massKey || key == pictureKey)
+        return true;
+    for (const TextKey& field : textKeys) {
+        if (key == QLatin1String(field.key))
+            return true;
+    }
+    return false;
+}
+
 QVariant pictureFromBase64(const QString& text)
 {
     if (text.isEmpty())
@@ -104,11 +115,16 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
         }
         setData(index(0, column), value, Qt::EditRole);
     }
+    unreadMembers = QJsonObject();
+    for (auto it = species.begin(); it != species.end(); ++it) {
+        if (!isColumnKey(it.key()))
+            unreadMembers.insert(it.key(), it.value());
+    }
 }
 
 QJsonObject SpeciesModel::toJson() const
 {
-    QJsonObject species;
+    QJsonObject species = unreadMembers;
     for (const TextKey& field : textKeys) {
         species.insert(QLatin1String(field.key),
                        cleanHtmlContent(data(index(0, field.column), Qt::DisplayRole).toString()));
@@ -129,6 +145,11 @@ QJsonObject SpeciesModel::toJson() const
         species.insert(pictureKey, QString::fromLatin1(png.toBase64()));
     }
     return species;
+}
+
+void SpeciesModel::forgetUnreadMembers()
+{
+    unreadMembers = QJsonObject();
 }
 
 QImage SpeciesModel::toImage(const QVariant& value)

@@ -35,9 +35,13 @@ public:
 
     QImage getImage() const;
 
-    // The "Species" object of a species file, in both directions.
+    // The "Species" object of a species file, in both directions. Members
+    // other than the twelve keys of the columns are kept as they were read
+    // and written back beside them.
     void loadFromJson(const QJsonObject& species);
     QJsonObject toJson() const;
+    // For a new document: the members kept from the last load go.
+    void forgetUnreadMembers();
 
 signals:
     void imageChanged();
@@ -45,6 +49,9 @@ signals:
 private:
     static QImage toImage(const QVariant& value);
     bool isUnchangedMassText(const QModelIndex& index, const QVariant& value) const;
+
+    // Not shown and not edited; none of them is a key of a column.
+    QJsonObject unreadMembers;
 };
 
 #endif // SPECIESMODEL_H

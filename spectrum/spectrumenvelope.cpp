@@ -12,6 +12,12 @@ QJsonDocument SpectrumEnvelope::wrap(QJsonObject record)
     return QJsonDocument(record);
 }
 
+QJsonObject SpectrumEnvelope::unwrap(QJsonObject object)
+{
+    object.remove(typeKey);
+    return object;
+}
+
 bool SpectrumEnvelope::holdsSpectrum(const QJsonObject& object)
 {
     return object.value(typeKey) == QJsonValue(SpectrumModel::envelopeType);

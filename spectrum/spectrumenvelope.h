@@ -11,6 +11,10 @@ namespace SpectrumEnvelope {
 // The document of a file or of the clipboard for this record.
 QJsonDocument wrap(QJsonObject record);
 
+// The record such a document holds: all of it but "Type", which belongs to
+// the envelope and is set anew by wrap.
+QJsonObject unwrap(QJsonObject object);
+
 // True when the object's "Type" is exactly the spectrum type; only then is
 // the object read as a record.
 bool holdsSpectrum(const QJsonObject& object);

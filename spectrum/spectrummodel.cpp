@@ -15,6 +15,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -56,6 +59,23 @@ constexpr qsizetype estimatedLineLength = 16;
 QString key(const char* name)
 {
     return QString::fromLatin1(name);
+}
+
+// The keys loadFromJson reads: the columns', the points' and the earlier
+// form of the points.
+bool isReadKey(const QString& name)
+{
+    const auto isKeyOf = [&name](const auto& fields) {
+        return std::any_of(std::begin(fields), std::end(fields), [&name](const TextColumn& field) {
+            return name == QLatin1String(field.key);
+        });
+    };
+    const auto isOneOf = [&name](std::initializer_list<const char*> keys) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&name](const char* other) { return name == QLatin1String(other); });
+    };
+    return isKeyOf(commonTextColumns) || isKeyOf(experimentColumns) || isKeyOf(simulationColumns) ||
+           isOneOf({"SpectType", "LineSpectrum", "E", "I", "Spectrum"});
 }
 
 QString refusalText(SpectrumMath::ResampleStatus status)
@@ -203,7 +223,7 @@ QJsonObject SpectrumModel::toJson() const
 {
     const auto text = [this](int column) { return index(0, column).data(Qt::EditRole).toString(); };
 
-    QJsonObject record;
+    QJsonObject record = unreadMembers;
     for (const TextColumn& field : commonTextColumns)
         record.insert(key(field.key), cleanHtmlContent(text(field.column)));
     const int type = index(0, SpectTypeColumn).data(Qt::EditRole).toInt();
@@ -246,6 +266,11 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
         setText(field);
     for (const TextColumn& field : simulation ? experimentColumns : simulationColumns)
         setData(index(0, field.column), QVariant());
+    unreadMembers = QJsonObject();
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        if (!isReadKey(it.key()))
+            unreadMembers.insert(it.key(), it.value());
+    }
 
     QString text;
     qsizetype lineCount = 0;

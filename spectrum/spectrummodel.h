@@ -67,6 +67,9 @@ public:
     // True while held-back text reaches the editor: no edit of the spectrum.
     bool isFillingHeldText() const;
 
+    // The spectrum record in both directions. Members the model does not
+    // read are kept as they were and written back beside the others; a
+    // record in the earlier "Spectrum" form is written with "E" and "I".
     void loadFromJson(const QJsonObject& record);
     QJsonObject toJson() const;
 
@@ -101,6 +104,8 @@ private:
     // The points of lines, parsed when lines are replaced; the chart, the
     // record and the transformations all read them.
     QList<QPointF> linePoints;
+    // Not shown and not edited; none of them is a key the record reader reads.
+    QJsonObject unreadMembers;
 };
 
 #endif // SPECTRUMMODEL_H

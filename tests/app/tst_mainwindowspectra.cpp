@@ -41,6 +41,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void fileAndClipboardHoldTheRecordWithItsType();
+    void unreadKeysTravelWithTheSpectrum_data();
+    void unreadKeysTravelWithTheSpectrum();
     void cancelledDialog_data();
     void cancelledDialog();
     void failureShowsItsBoxAndChangesNothing_data();
@@ -251,6 +253,49 @@ void TestMainWindowSpectra::fileAndClipboardHoldTheRecordWithItsType()
     QCOMPARE(text, QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)));
     QVERIFY(!text.contains(u'\n'));
     QCOMPARE(QJsonDocument::fromJson(text.toUtf8()).object(), expected);
+}
+
+void TestMainWindowSpectra::unreadKeysTravelWithTheSpectrum_data()
+{
+    QTest::addColumn<bool>("throughFile");
+    QTest::addRow("spectrum file") << true;
+    QTest::addRow("clipboard") << false;
+}
+
+// What the record reader does not read comes in with the spectrum and goes
+// out with it again; "Type" belongs to the envelope and stays out of the
+// record.
+void TestMainWindowSpectra::unreadKeysTravelWithTheSpectrum()
+{
+    QFETCH(bool, throughFile);
+
+    // Points the reader gives back as they are.
+    const SpectrumWindow* spectrum = newFilledWindow(0, QStringLiteral("12.6 0.5\n12.7 2.5"));
+    QVERIFY(spectrum);
+    QJsonObject record = spectrum->toJson();
+    record.insert("Instrument", QJsonObject{{"Analyser", "hemispherical"}});
+    record.insert("title", "other case");
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    if (throughFile) {
+        QVERIFY(TestFiles::write(path, QJsonDocument(withType(record)).toJson()));
+        const FileDialogAnswerer answerer(path);
+        trigger("actionLoadSpectrum");
+    } else {
+        ClipboardText::set(
+            QString::fromUtf8(QJsonDocument(withType(record)).toJson(QJsonDocument::Compact)));
+        trigger("actionPaste");
+    }
+    QCOMPARE(spectrumWindows().size(), 2);
+    QCOMPARE(spectrumWindows().last()->toJson(), record);
+
+    if (throughFile) {
+        const FileDialogAnswerer answerer(path);
+        trigger("actionSaveSpectrumAs");
+        QCOMPARE(QJsonDocument::fromJson(TestFiles::read(path)).object(), withType(record));
+    } else {
+        trigger("actionCopy");
+        QCOMPARE(QJsonDocument::fromJson(ClipboardText::get().toUtf8()).object(), withType(record));
+    }
 }
 
 void TestMainWindowSpectra::cancelledDialog_data()

@@ -2,8 +2,10 @@
 #include "tests/app/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
+#include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"
+#include "tests/support/completespecies.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
@@ -100,6 +102,8 @@ private slots:
     void picture_data();
     void picture();
     void firstSpectrumOfTheFileIsActive();
+    void unreadKeysAreWrittenBack_data();
+    void unreadKeysAreWrittenBack();
 
 private:
     void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
@@ -276,59 +280,65 @@ void TestSpeciesFileApp::reader_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QVariantMap>("shown");
     QTest::addColumn<QJsonObject>("species");
+    QTest::addColumn<QStringList>("kept");
 
     // "document" is written with "Type" "Species v1"; "titles" are the
     // spectra as opened and as saved again, Dataset1 on; "shown" are fields
-    // of the form; "species" is what the next save writes beside the defaults.
+    // of the form; "species" is what the next save writes beside the defaults;
+    // "kept" are the top-level keys not read, which it writes as they were.
     QTest::addRow("Dataset1, Dataset10, Dataset2 in key order")
         << QJsonObject{{"Species", QJsonObject{{"Name", "Methane"}}},
                        {"Dataset1", spectrum("one")},
                        {"Dataset10", spectrum("ten")},
                        {"Dataset2", spectrum("two")}}
         << QStringList{"one", "ten", "two"} << QVariantMap{{"lineEditSpecies", "Methane"}}
-        << QJsonObject{{"Name", "Methane"}};
+        << QJsonObject{{"Name", "Methane"}} << QStringList();
     QTest::addRow("gaps in the numbers")
         << QJsonObject{{"Dataset2", spectrum("two")}, {"Dataset5", spectrum("five")}}
-        << QStringList{"two", "five"} << QVariantMap() << QJsonObject();
+        << QStringList{"two", "five"} << QVariantMap() << QJsonObject() << QStringList();
     QTest::addRow("only Dataset and digits")
         << QJsonObject{{"Dataset07", spectrum("seven")},  {"dataset1", spectrum("lower case")},
                        {"Dataset1a", spectrum("suffix")}, {"Dataset", spectrum("no number")},
-                       {"Dataset 3", spectrum("space")},  {"Comment", "not kept"}}
-        << QStringList{"seven"} << QVariantMap() << QJsonObject();
-    QTest::addRow("spectrum not an object") << QJsonObject{{"Dataset1", QJsonArray{1, 2}}}
-                                            << QStringList{""} << QVariantMap() << QJsonObject();
+                       {"Dataset 3", spectrum("space")},  {"Comment", "kept"}}
+        << QStringList{"seven"} << QVariantMap() << QJsonObject()
+        << QStringList{"dataset1", "Dataset1a", "Dataset", "Dataset 3", "Comment"};
+    QTest::addRow("spectrum not an object")
+        << QJsonObject{{"Dataset1", QJsonArray{1, 2}}} << QStringList{""} << QVariantMap()
+        << QJsonObject() << QStringList();
     QTest::addRow("Mass as a string")
         << QJsonObject{{"Species", QJsonObject{{"Mass", "16.04"}}}} << QStringList()
-        << QVariantMap{{"lineEditMass", "0"}} << QJsonObject{{"Mass", 0}};
-    QTest::addRow("Mass as a number")
-        << QJsonObject{{"Species", QJsonObject{{"Mass", 16.043}}}} << QStringList()
-        << QVariantMap{{"lineEditMass", "16.043"}} << QJsonObject{{"Mass", 16.043}};
+        << QVariantMap{{"lineEditMass", "0"}} << QJsonObject{{"Mass", 0}} << QStringList();
+    QTest::addRow("Mass as a number") << QJsonObject{{"Species", QJsonObject{{"Mass", 16.043}}}}
+                                      << QStringList() << QVariantMap{{"lineEditMass", "16.043"}}
+                                      << QJsonObject{{"Mass", 16.043}} << QStringList();
     QTest::addRow("AIE as a number")
         << QJsonObject{{"Species", QJsonObject{{"AIE", 12.61}, {"VIE", "13.6"}}}} << QStringList()
-        << QVariantMap{{"lineEditAIE", ""}, {"lineEditVIE", "13.6"}}
-        << QJsonObject{{"VIE", "13.6"}};
+        << QVariantMap{{"lineEditAIE", ""}, {"lineEditVIE", "13.6"}} << QJsonObject{{"VIE", "13.6"}}
+        << QStringList();
     QTest::addRow("Aliases with CR LF and LF")
         << QJsonObject{{"Species", QJsonObject{{"Aliases", "a\r\nb\nc"}}}} << QStringList()
         << QVariantMap{{"textEditAliases", "a<br>b<br>c"}}
-        << QJsonObject{{"Aliases", "a<br>b<br>c"}};
+        << QJsonObject{{"Aliases", "a<br>b<br>c"}} << QStringList();
     QTest::addRow("tags in Name")
         << QJsonObject{{"Species", QJsonObject{{"Name", "<b>Benzene</b>"},
                                                {"Formula", "C<sub>6</sub>H<sub>6</sub>"}}}}
         << QStringList()
         << QVariantMap{{"lineEditSpecies", "Benzene"},
                        {"lineEditSumFormula", "C<sub>6</sub>H<sub>6</sub>"}}
-        << QJsonObject{{"Name", "Benzene"}, {"Formula", "C<sub>6</sub>H<sub>6</sub>"}};
+        << QJsonObject{{"Name", "Benzene"}, {"Formula", "C<sub>6</sub>H<sub>6</sub>"}}
+        << QStringList();
     QTest::addRow("unknown key in Species")
         << QJsonObject{{"Species", QJsonObject{{"Name", "Methane"}, {"Charge", 1}}}}
-        << QStringList() << QVariantMap() << QJsonObject{{"Name", "Methane"}};
+        << QStringList() << QVariantMap() << QJsonObject{{"Name", "Methane"}, {"Charge", 1}}
+        << QStringList();
     QTest::addRow("no Species object")
         << QJsonObject{{"Dataset1", spectrum("kept")}} << QStringList{"kept"}
         << QVariantMap{{"lineEditSpecies", ""}, {"lineEditMass", "0"}, {"textEditAliases", ""}}
-        << QJsonObject();
+        << QJsonObject() << QStringList();
     QTest::addRow("Species not an object")
         << QJsonObject{{"Species", "Methane"}, {"Dataset1", spectrum("kept")}}
         << QStringList{"kept"} << QVariantMap{{"lineEditSpecies", ""}, {"lineEditMass", "0"}}
-        << QJsonObject();
+        << QJsonObject() << QStringList();
 }
 
 void TestSpeciesFileApp::reader()
@@ -337,6 +347,7 @@ void TestSpeciesFileApp::reader()
     QFETCH(QStringList, titles);
     QFETCH(QVariantMap, shown);
     QFETCH(QJsonObject, species);
+    QFETCH(QStringList, kept);
 
     document.insert("Type", "Species v1");
     const QString path = folder->filePath(QStringLiteral("given.json"));
@@ -353,7 +364,7 @@ void TestSpeciesFileApp::reader()
     QVERIFY(imageLabel()->pixmap().isNull());
 
     const QJsonObject saved = saveAgain(path);
-    QStringList keys = {"Species", "Type"};
+    QStringList keys = QStringList{"Species", "Type"} + kept;
     QStringList savedTitles;
     for (qsizetype i = 1; i <= titles.size(); ++i) {
         keys.append(QStringLiteral("Dataset%1").arg(i));
@@ -364,6 +375,8 @@ void TestSpeciesFileApp::reader()
     QCOMPARE(savedTitles, titles);
     QCOMPARE(saved.value("Type"), QStringLiteral("Species v1"));
     QCOMPARE(saved.value("Species").toObject(), savedSpecies(species));
+    for (const QString& key : kept)
+        QCOMPARE(saved.value(key), document.value(key));
     if (QFileInfo::exists(python))
         QCOMPARE(pythonRefusal(path), QString());
 }
@@ -448,6 +461,75 @@ void TestSpeciesFileApp::firstSpectrumOfTheFileIsActive()
     QCOMPARE(activeSpectrum->toJson().value("Title"), QStringLiteral("first"));
     QCOMPARE(spectrumWindows().size(), 3);
     QCOMPARE(spectrumWindows().first(), activeSpectrum);
+}
+
+void TestSpeciesFileApp::unreadKeysAreWrittenBack_data()
+{
+    QTest::addColumn<QJsonObject>("unread");
+
+    // "unread" holds the values by their place, "Key" or "Key/Member", in a
+    // document as the editor writes it.
+    const QJsonObject record = CompleteSpecies::experiment();
+    QTest::addRow("top-level keys")
+        << QJsonObject{{"Comment", "checked by hand"},
+                       {"dataset2", record},
+                       {"Dataset 3", record},
+                       {"DataSet4", record},
+                       {"Provenance", QJsonObject{{"Tool", "import"}, {"Lines", QJsonArray{1, 2}}}},
+                       {"Zeta", QJsonValue::Null}};
+    QTest::addRow("species members")
+        << QJsonObject{{"Species/SMILES", "c1ccccc1"},
+                       {"Species/Notes", QJsonArray{"planar", QJsonObject{{"D6h", true}}}},
+                       {"Species/name", "lower case"}};
+    QTest::addRow("spectrum members")
+        << QJsonObject{{"Dataset1/Instrument", QJsonObject{{"Analyser", "hemispherical"}}},
+                       {"Dataset1/title", "lower case"},
+                       {"Dataset2/Code", "Gaussian"},
+                       {"Dataset2/Type", "Spectrum v1"}};
+    const QString nul(QChar(0));
+    QTest::addRow("keys holding NUL")
+        << QJsonObject{{nul, "alone"},
+                       {"Comment" + nul, "after"},
+                       {"Dataset1" + nul, record},
+                       {"Species/" + nul + "SMILES", "before"},
+                       {"Dataset1/Title" + nul, "in a record"},
+                       {"Dataset2/" + nul, QJsonObject{{"Inner" + nul, nul}}}};
+}
+
+// Open and Save with nothing edited give the file as it was, byte for byte;
+// an edit changes only what was edited; a new document forgets them all.
+void TestSpeciesFileApp::unreadKeysAreWrittenBack()
+{
+    QFETCH(QJsonObject, unread);
+
+    QJsonObject document = CompleteSpecies::document();
+    for (auto it = unread.begin(); it != unread.end(); ++it)
+        document = CompleteSpecies::changed(document, it.key(), it.value());
+    const QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    const QString path = folder->filePath(QStringLiteral("C6H6.json"));
+    QVERIFY(TestFiles::write(path, bytes));
+    open(path);
+    QCOMPARE(saveAgain(path), document);
+    QCOMPARE(TestFiles::read(path), bytes);
+
+    MainWindowDriver::editName(window.get(), QStringLiteral("Benzol"));
+    auto* spectrumModel = spectrumWindows().first()->findChild<SpectrumModel*>();
+    QVERIFY(spectrumModel->setData(spectrumModel->index(0, SpectrumModel::TitleColumn),
+                                   QStringLiteral("Edited")));
+    QCOMPARE(saveAgain(path),
+             CompleteSpecies::changed(CompleteSpecies::changed(document, "Species/Name", "Benzol"),
+                                      "Dataset1/Title", "Edited"));
+
+    trigger("actionClean");
+    const QString other = folder->filePath(QStringLiteral("new.json"));
+    {
+        const FileDialogAnswerer answerer(other);
+        trigger("actionSaveSpeciesAs");
+    }
+    const QJsonObject fresh = QJsonDocument::fromJson(TestFiles::read(other)).object();
+    QCOMPARE(fresh.keys(), (QStringList{"Species", "Type"}));
+    // The picture the Clean removed is written as the empty string.
+    QCOMPARE(fresh.value("Species").toObject(), savedSpecies({{"StructuralFormula", ""}}));
 }
 
 QTEST_MAIN(TestSpeciesFileApp)

@@ -205,7 +205,31 @@ void TestCompendiumChecker::oneFault_data()
     row("unclosed run in a level of theory", "Dataset2/LevelOfTheory", "CCSD<sub>T",
         {R"(error: Dataset2/LevelOfTheory: not restricted rich text: "<sub>" without its )"
          R"(closing tag)"});
-    row("keys the reader ignores", "dataset1", "anything", {});
+
+    // Keys that look like one the reader reads, but that it passes over.
+    row("spectrum key in lower case", "dataset2", CompleteSpecies::experiment(),
+        {"warning: dataset2: not read as a spectrum; did you mean Dataset2?"});
+    row("spectrum key with a space", "Dataset 3", CompleteSpecies::experiment(),
+        {"warning: Dataset 3: not read as a spectrum; did you mean Dataset3?"});
+    row("spectrum key in mixed case", "DataSet04", 1,
+        {"warning: DataSet04: not read as a spectrum; did you mean Dataset04?"});
+    row("species key in lower case", "species", QJsonObject(),
+        {"warning: species: not read; did you mean Species?"});
+    row("species member in lower case", "Species/name", "Benzene",
+        {"warning: Species/name: not read; did you mean Name?"});
+    row("picture in other case", "Species/Structuralformula", "",
+        {"warning: Species/Structuralformula: not read; did you mean StructuralFormula?"});
+    row("spectrum member in lower case", "Dataset2/title", "FC",
+        {"warning: Dataset2/title: not read; did you mean Title?"});
+    row("point array in lower case", "Dataset1/e", QJsonArray{9.2},
+        {"warning: Dataset1/e: not read; did you mean E?"});
+    // Keys that look like none are the file's own business.
+    row("top-level key the reader ignores", "Comment", "anything", {});
+    row("species member the reader ignores", "Species/SMILES", "c1ccccc1", {});
+    row("spectrum member the reader ignores", "Dataset1/Instrument", "VMI", {});
+    row("no number", "dataset", QJsonObject(), {});
+    row("more than a number", "dataset1a", QJsonObject(), {});
+    row("a line break after the number", "dataset1\n", QJsonObject(), {});
 }
 
 void TestCompendiumChecker::oneFault()

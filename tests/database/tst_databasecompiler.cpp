@@ -42,6 +42,7 @@ private slots:
 
     void entriesFollowTheListOrder();
     void sameFileTwiceGivesTwoEqualEntries();
+    void keysTheEditorDoesNotReadAreCopied();
     void tenthEntryComesBeforeTheSecondInTheText();
     void emptyListGivesOnlyTheHeader();
     void headerTextsAsTyped_data();
@@ -107,6 +108,23 @@ void TestDatabaseCompiler::sameFileTwiceGivesTwoEqualEntries()
     QCOMPARE(database.value("Entry1").toObject(), SpeciesFixtures::entry("Neon"));
     QCOMPARE(database.value("Entry2").toObject(), SpeciesFixtures::entry("Neon"));
     QCOMPARE(database.size(), 4);
+}
+
+void TestDatabaseCompiler::keysTheEditorDoesNotReadAreCopied()
+{
+    QJsonObject document = SpeciesFixtures::document("Neon");
+    QJsonObject species = document.value("Species").toObject();
+    species.insert("SMILES", "[Ne]");
+    document.insert("Species", species);
+    document.insert("Comment", "checked by hand");
+    document.insert("dataset2", document.value("Dataset1"));
+    document.insert(QString(QChar(0)), 1);
+    const QString path = folder->filePath(QStringLiteral("Neon.json"));
+    QVERIFY(TestFiles::write(path, QJsonDocument(document).toJson()));
+
+    QVERIFY(DatabaseCompiler::compile({path}, output, header, false).succeeded());
+    document.remove("Type");
+    QCOMPARE(parsed(TestFiles::read(output)).value("Entry1").toObject(), document);
 }
 
 void TestDatabaseCompiler::tenthEntryComesBeforeTheSecondInTheText()

@@ -172,12 +172,17 @@ void TestJsonFileWriter::writesTheWritersOwnText_data()
     QTest::addRow("one member") << QJsonDocument(QJsonObject{{"Type", "Database v1"}});
     QTest::addRow("nested members")
         << QJsonDocument(QJsonObject{{"Entry1", nested}, {"Entry10", nested}, {"Number", 2}});
+    const QString nul(QChar(0));
+    QTest::addRow("keys holding NUL")
+        << QJsonDocument(QJsonObject{{nul, 1},
+                                     {"Dataset1" + nul, QJsonObject{{"Title" + nul, "a" + nul}}},
+                                     {"Species", QJsonObject{{nul + "SMILES", "C"}, {"", nul}}}});
     QTest::addRow("array at the top") << QJsonDocument(QJsonArray{nested, 3});
     QTest::addRow("empty array") << QJsonDocument(QJsonArray());
 }
 
 // Written a piece at a time, the file holds exactly the text the toolkit
-// makes of the whole document.
+// makes of the whole document, which reads back as the document.
 void TestJsonFileWriter::writesTheWritersOwnText()
 {
     QFETCH(QJsonDocument, document);
@@ -186,7 +191,9 @@ void TestJsonFileWriter::writesTheWritersOwnText()
     for (const QJsonDocument::JsonFormat format :
          {QJsonDocument::Indented, QJsonDocument::Compact}) {
         QVERIFY(JsonFileWriter::write(path, document, format));
-        QCOMPARE(TestFiles::read(path), document.toJson(format));
+        const QByteArray written = TestFiles::read(path);
+        QCOMPARE(written, document.toJson(format));
+        QCOMPARE(QJsonDocument::fromJson(written), document);
     }
 }
 

@@ -20,6 +20,7 @@ private slots:
     void missingFileIsNoSpeciesFile();
     void composeNumbersTheSpectra();
     void spectrumRecordsInKeyOrder();
+    void unreadMembersAreWrittenBack();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -109,6 +110,33 @@ void TestSpeciesFile::spectrumRecordsInKeyOrder()
         titles << record.value("Title").toString();
     // Ascending by key text; a record that is not an object reads as empty.
     QCOMPARE(titles, (QStringList{"07", "1", "10", "2", ""}));
+}
+
+void TestSpeciesFile::unreadMembersAreWrittenBack()
+{
+    const QJsonObject record{{"Title", "read"}};
+    const QJsonObject unread{{"Comment", "kept"},
+                             {"dataset2", record},
+                             {"Dataset 3", record},
+                             {"DataSet4", record},
+                             {"Dataset1a", record},
+                             {"Dataset", QJsonArray{1, 2}},
+                             {QString::fromUtf16(u"Dataset1\0", 9), record},
+                             {"species", QJsonObject{{"Name", "other case"}}},
+                             {"", 0}};
+    QJsonObject document = unread;
+    document.insert("Type", "Species v1");
+    document.insert("Species", QJsonObject{{"Name", "x"}});
+    document.insert("Dataset07", record);
+    document.insert("Dataset2", record);
+    QCOMPARE(SpeciesFile::unreadMembers(document), unread);
+
+    // The spectra are numbered anew, every other member is written as it was.
+    QJsonObject written = unread;
+    written.insert("Type", "Species v1");
+    written.insert("Species", QJsonObject{{"Name", "y"}});
+    written.insert("Dataset1", record);
+    QCOMPARE(SpeciesFile::compose({{"Name", "y"}}, {record}, unread), written);
 }
 
 QTEST_GUILESS_MAIN(TestSpeciesFile)

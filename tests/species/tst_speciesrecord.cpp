@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -52,6 +53,7 @@ private slots:
     void picture_data();
     void picture();
     void writtenRecordReadsBackTheSame();
+    void unreadMembersAreWrittenBack();
 
 private:
     std::unique_ptr<SpeciesModel> model;
@@ -255,6 +257,35 @@ void TestSpeciesRecord::writtenRecordReadsBackTheSame()
     SpeciesModel again;
     again.loadFromJson(written);
     QCOMPARE(QJsonDocument(again.toJson()).toJson(), QJsonDocument(written).toJson());
+}
+
+void TestSpeciesRecord::unreadMembersAreWrittenBack()
+{
+    const QJsonObject unread{{"SMILES", "C"},
+                             {"Notes", QJsonArray{"planar", "aromatic"}},
+                             {"Origin", QJsonObject{{"By", "hand"}}},
+                             {"name", "other case"},
+                             {"Charge", 1}};
+    QJsonObject species = unread;
+    species.insert("Name", "<b>CH<sub>4</sub></b>");
+    species.insert("Mass", "16.04");
+    model->loadFromJson(species);
+
+    // Beside them the columns are written as always: Name tag-cleaned, Mass
+    // as a number, the other keys with their defaults.
+    const QJsonObject written = model->toJson();
+    for (auto it = unread.begin(); it != unread.end(); ++it)
+        QCOMPARE(written.value(it.key()), it.value());
+    QCOMPARE(written.value("Name"), QJsonValue("CH<sub>4</sub>"));
+    QCOMPARE(written.value("Mass"), QJsonValue(0));
+    QCOMPARE(written.size(), unread.size() + 11);
+
+    // The next load brings its own; a new document none.
+    model->loadFromJson({{"Notes", "other"}});
+    QCOMPARE(model->toJson().value("Notes"), QJsonValue("other"));
+    QVERIFY(!model->toJson().contains("SMILES"));
+    model->forgetUnreadMembers();
+    QCOMPARE(model->toJson().size(), 11);
 }
 
 QTEST_MAIN(TestSpeciesRecord)

@@ -47,6 +47,7 @@ private slots:
     void pointsComeFromParsedLines();
     void loadSignalsNothingButTheEditor();
     void nonFiniteValuesNeverBecomePoints();
+    void unreadMembersAreWrittenBack();
 
 private:
     void setColumn(int column, const QVariant& value)
@@ -272,6 +273,39 @@ void TestSpectrumRecord::nonFiniteValuesNeverBecomePoints()
     const QJsonObject record = model->toJson();
     QCOMPARE(record.value("E").toArray(), QJsonArray{1});
     QCOMPARE(record.value("I").toArray(), QJsonArray{2});
+}
+
+void TestSpectrumRecord::unreadMembersAreWrittenBack()
+{
+    const QJsonObject unread{{"Instrument", QJsonObject{{"Analyser", "hemispherical"}}},
+                             {"title", "other case"},
+                             {"Type", "Spectrum v1"},
+                             {"Scans", QJsonArray{1, 2, 3}}};
+    QJsonObject record = unread;
+    record.insert("Title", "<b>TPES</b>");
+    // A simulation reads no source, and the earlier form of the points hides
+    // E and I: those are keys the model reads all the same, so they go.
+    record.insert("SpectType", SpectrumModel::simulationType);
+    record.insert("Source", "Effusive");
+    record.insert("Spectrum", QJsonArray{QJsonObject{{"E", 10.5}, {"I", 3}}});
+    record.insert("E", QJsonArray{1, 2});
+    record.insert("I", QJsonArray{3, 4});
+    model->loadFromJson(record);
+
+    QJsonObject expected = unread;
+    expected.insert("Title", "TPES");
+    expected.insert("SpectType", SpectrumModel::simulationType);
+    expected.insert("LineSpectrum", false);
+    for (const QString& key : commonKeys.mid(1) + simulationKeys)
+        expected.insert(key, "");
+    expected.insert("E", QJsonArray{10.5});
+    expected.insert("I", QJsonArray{3});
+    QCOMPARE(model->toJson(), expected);
+
+    // The next record brings its own.
+    model->loadFromJson({{"Scans", 5}});
+    QCOMPARE(model->toJson().value("Scans"), QJsonValue(5));
+    QVERIFY(!model->toJson().contains("Instrument"));
 }
 
 QTEST_MAIN(TestSpectrumRecord)
