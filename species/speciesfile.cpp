@@ -26,7 +26,8 @@ bool SpeciesFile::isSpeciesDocument(const QJsonObject& document)
 
 const QRegularExpression& SpeciesFile::datasetKey()
 {
-    static const QRegularExpression pattern(QStringLiteral("^Dataset\\d+$"));
+    // \z, not $: a "$" would also take a key that ends in a line feed.
+    static const QRegularExpression pattern(QStringLiteral("\\ADataset\\d+\\z"));
     return pattern;
 }
 

@@ -100,10 +100,17 @@ void TestSpeciesFile::spectrumRecordsInKeyOrder()
 {
     const auto titled = [](const char* title) { return QJsonObject{{"Title", title}}; };
     const QJsonObject document{
-        {"Type", "Species v1"},         {"Species", titled("species")}, {"Dataset2", titled("2")},
-        {"Dataset10", titled("10")},    {"Dataset1", titled("1")},      {"Dataset07", titled("07")},
-        {"dataset3", titled("lower")},  {"Dataset1a", titled("1a")},    {"Dataset", titled("bare")},
+        {"Type", "Species v1"},
+        {"Species", titled("species")},
+        {"Dataset2", titled("2")},
+        {"Dataset10", titled("10")},
+        {"Dataset1", titled("1")},
+        {"Dataset07", titled("07")},
+        {"dataset3", titled("lower")},
+        {"Dataset1a", titled("1a")},
+        {"Dataset", titled("bare")},
         {"Dataset5", QJsonArray{1, 2}},
+        {"Dataset4\n", titled("line feed")},
     };
     QStringList titles;
     for (const QJsonObject& record : SpeciesFile::spectrumRecords(document))
@@ -122,6 +129,7 @@ void TestSpeciesFile::unreadMembersAreWrittenBack()
                              {"Dataset1a", record},
                              {"Dataset", QJsonArray{1, 2}},
                              {QString::fromUtf16(u"Dataset1\0", 9), record},
+                             {"Dataset1\n", record},
                              {"species", QJsonObject{{"Name", "other case"}}},
                              {"", 0}};
     QJsonObject document = unread;
