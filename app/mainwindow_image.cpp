@@ -6,6 +6,7 @@
 
 #include "species/casnumber.h"
 #include "species/speciesmodel.h"
+#include "species/structurepicture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,7 +55,7 @@ void MainWindow::onImageDownloaded(QNetworkReply* reply)
     if (reply == imageReply) {
         imageReply = nullptr;
         const bool received = reply->error() == QNetworkReply::NoError;
-        const QImage image = received ? QImage::fromData(reply->readAll()) : QImage();
+        const QImage image = received ? StructurePicture::decode(reply->readAll()) : QImage();
         if (!received) {
             QMessageBox::critical(this, tr("Download Failed"), tr("Failed to download the image."));
         } else if (image.isNull()) {

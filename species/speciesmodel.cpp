@@ -1,5 +1,6 @@
 #include "species/speciesmodel.h"
 
+#include "species/structurepicture.h"
 #include "widgets/cleanhtmlcontent.h"
 
 #include <QBuffer>
@@ -30,14 +31,6 @@ constexpr TextKey textKeys[] = {
 
 const QString massKey = QStringLiteral("Mass");
 const QString pictureKey = QStringLiteral("StructuralFormula");
-
-QVariant pictureFromBase64(const QString& text)
-{
-    if (text.isEmpty())
-        return QVariant();
-    const QImage image = QImage::fromData(QByteArray::fromBase64(text.toUtf8()));
-    return image.isNull() ? QVariant() : QVariant::fromValue(image);
-}
 } // namespace
 
 SpeciesModel::SpeciesModel(QObject* parent) : MyStandardItemModel(parent)
@@ -59,7 +52,12 @@ bool SpeciesModel::setData(const QModelIndex& index, const QVariant& value, int 
 
     const QImage newImage = toImage(value);
     const QImage storedImage = toImage(data(index, Qt::DisplayRole));
-    if (newImage != storedImage) {
+    // A picture of the file that was not read goes with any picture set or
+    // cleared; clearing it is a change although nothing was shown.
+    const bool hadUnreadPicture = !unreadPicture.isEmpty();
+    unreadPicture.clear();
+    unreadPictureReason.clear();
+    if (newImage != storedImage || hadUnreadPicture) {
         QStandardItemModel::setData(index, QVariant::fromValue(newImage), Qt::EditRole);
         emit imageChanged();
     }
@@ -76,6 +74,10 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
     const auto text = [&species](const char* key) {
         return species.value(QLatin1String(key)).toString();
     };
+    // Kept as it is in the file when it does not decode, so that a save
+    // writes it back instead of dropping it.
+    QString unread;
+    QString unreadReason;
     for (int column = 0; column < ColumnCount; ++column) {
         QVariant value;
         switch (column) {
@@ -90,9 +92,18 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
         case MassColumn:
             value = species.value(massKey).toDouble();
             break;
-        case ImageColumn:
-            value = pictureFromBase64(species.value(pictureKey).toString());
+        case ImageColumn: {
+            const QString text = species.value(pictureKey).toString();
+            if (text.isEmpty())
+                break;
+            const QImage image =
+                StructurePicture::decode(QByteArray::fromBase64(text.toUtf8()), &unreadReason);
+            if (image.isNull())
+                unread = text;
+            else
+                value = QVariant::fromValue(image);
             break;
+        }
         default:
             for (const TextKey& field : textKeys) {
                 if (field.column == column)
@@ -102,6 +113,8 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
         }
         setData(index(0, column), value, Qt::EditRole);
     }
+    unreadPicture = unread;
+    unreadPictureReason = unreadReason;
 }
 
 QJsonObject SpeciesModel::toJson() const
@@ -117,7 +130,9 @@ QJsonObject SpeciesModel::toJson() const
     // A cleared picture is a null image and is written as the empty string;
     // a column that never held a picture writes no key.
     const QVariant picture = data(index(0, ImageColumn), Qt::DisplayRole);
-    if (picture.canConvert<QImage>()) {
+    if (!unreadPicture.isEmpty()) {
+        species.insert(pictureKey, unreadPicture);
+    } else if (picture.canConvert<QImage>()) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

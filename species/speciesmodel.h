@@ -38,6 +38,10 @@ public:
     // The "Species" object of a species file, in both directions.
     void loadFromJson(const QJsonObject& species);
     QJsonObject toJson() const;
+    // Why the picture of the last loaded object was not read; empty when it
+    // was, when there was none, or once a picture is set or cleared. Until
+    // then toJson() writes that picture's text back unchanged.
+    QString unreadPictureFault() const { return unreadPictureReason; }
 
 signals:
     void imageChanged();
@@ -45,6 +49,9 @@ signals:
 private:
     static QImage toImage(const QVariant& value);
     bool isUnchangedMassText(const QModelIndex& index, const QVariant& value) const;
+
+    QString unreadPicture;
+    QString unreadPictureReason;
 };
 
 #endif // SPECIESMODEL_H

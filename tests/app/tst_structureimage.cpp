@@ -8,6 +8,7 @@
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/menuanswerer.h"
 #include "tests/support/messageboxcatcher.h"
+#include "tests/support/picturefiles.h"
 #include "tests/support/testfiles.h"
 #include "widgets/cleantextedit.h"
 
@@ -348,6 +349,15 @@ void TestStructureImage::failedDownloadChangesNothing_data()
         << FixtureReply::Answer::body(fixture("notfound.html")) << "Image Error" << undecodable;
     QTest::newRow("empty body") << FixtureReply::Answer::body(QByteArray()) << "Image Error"
                                 << undecodable;
+    // Pictures an image plugin would read, but not the editor.
+    QTest::newRow("ICNS picture") << FixtureReply::Answer::body(PictureFiles::read("icns-16-by-16"))
+                                  << "Image Error" << undecodable;
+    QTest::newRow("ICNS declaring a 4 GB icon")
+        << FixtureReply::Answer::body(PictureFiles::read("icns-4-gb-icon")) << "Image Error"
+        << undecodable;
+    QTest::newRow("PNG of 20000 × 1 pixels")
+        << FixtureReply::Answer::body(PictureFiles::read("png-20000-by-1")) << "Image Error"
+        << undecodable;
 }
 
 void TestStructureImage::failedDownloadChangesNothing()
