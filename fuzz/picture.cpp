@@ -1,13 +1,14 @@
 // A picture's bytes as a species file, a download and the checker decode
-// them: refused with a reason, or a picture within the editor's limits whose
-// PNG, as a save writes it, reads back with the same pixels.
+// them: refused with a reason, or a picture within the editor's limits that
+// the species record writes as a PNG reading back with the same pixels.
 
 #include "fuzzapplication.h"
 
+#include "species/speciesmodel.h"
 #include "species/structurepicture.h"
 
-#include <QBuffer>
 #include <QImage>
+#include <QJsonObject>
 
 using FuzzApplication::require;
 
@@ -33,10 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 qint64(StructurePicture::maximumMegabytes) * 1024 * 1024,
             "a picture read fits in its memory");
 
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    require(image.save(&buffer, "PNG"), "a picture read is written as PNG");
+    SpeciesModel species;
+    species.setData(species.index(0, SpeciesModel::ImageColumn), QVariant::fromValue(image));
+    const QByteArray png = QByteArray::fromBase64(
+        species.toJson().value(QStringLiteral("StructuralFormula")).toString().toLatin1());
+    require(png.startsWith("\x89PNG"), "a picture read is written as PNG");
     const QImage reread = StructurePicture::decode(png, &fault);
     require(!reread.isNull(), "the PNG written is read back");
     require(reread.convertToFormat(QImage::Format_ARGB32) ==

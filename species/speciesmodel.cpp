@@ -31,6 +31,26 @@ constexpr TextKey textKeys[] = {
 
 const QString massKey = QStringLiteral("Mass");
 const QString pictureKey = QStringLiteral("StructuralFormula");
+
+bool writePng(const QImage& image, QByteArray* png)
+{
+    png->clear();
+    QBuffer buffer(png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG");
+}
+
+// The picture as a PNG file; empty for a null image. A picture can hold more
+// colours than its pixel depth indexes (a one-bit BMP with four), which the
+// PNG writer refuses: such a one goes as 32-bit pixels, which look the same.
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    if (!image.isNull() && !writePng(image, &png) &&
+        !writePng(image.convertToFormat(QImage::Format_ARGB32), &png))
+        png.clear();
+    return png;
+}
 } // namespace
 
 SpeciesModel::SpeciesModel(QObject* parent) : MyStandardItemModel(parent)
@@ -133,11 +153,7 @@ QJsonObject SpeciesModel::toJson() const
     if (!unreadPicture.isEmpty()) {
         species.insert(pictureKey, unreadPicture);
     } else if (picture.canConvert<QImage>()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.value<QImage>().save(&buffer, "PNG");
-        species.insert(pictureKey, QString::fromLatin1(png.toBase64()));
+        species.insert(pictureKey, QString::fromLatin1(pngOf(picture.value<QImage>()).toBase64()));
     }
     return species;
 }

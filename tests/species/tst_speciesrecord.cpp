@@ -167,6 +167,10 @@ void TestSpeciesRecord::picture_data()
                                         << "";
     QTest::addRow("WebP, saved as PNG") << QJsonValue(PictureFiles::base64("webp")) << "PNG"
                                         << "";
+    // More colours than one bit indexes, which a PNG cannot hold as they are.
+    QTest::addRow("one-bit BMP with four colours, saved as PNG")
+        << QJsonValue(PictureFiles::base64("bmp-one-bit-with-four-colours")) << "PNG"
+        << "";
     QTest::addRow("missing") << QJsonValue(QJsonValue::Undefined) << "absent"
                              << "";
     QTest::addRow("empty") << QJsonValue("") << "absent"
@@ -206,8 +210,9 @@ void TestSpeciesRecord::picture()
         const QByteArray png =
             QByteArray::fromBase64(json.value("StructuralFormula").toString().toLatin1());
         QVERIFY(png.startsWith("\x89PNG"));
-        QCOMPARE(QImage::fromData(png),
-                 QImage::fromData(QByteArray::fromBase64(given.toString().toLatin1())));
+        QCOMPARE(QImage::fromData(png).convertToFormat(QImage::Format_ARGB32),
+                 QImage::fromData(QByteArray::fromBase64(given.toString().toLatin1()))
+                     .convertToFormat(QImage::Format_ARGB32));
     } else if (written == "unchanged") {
         QCOMPARE(json.value("StructuralFormula"), given);
         // A model read again from what it wrote keeps the picture as well.
