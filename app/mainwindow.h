@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTextCharFormat>
 
+#include <chrono>
+
 class CreateDatabase;
 class QCloseEvent;
 class QDataWidgetMapper;
@@ -48,6 +50,11 @@ public:
                              const QString& version, const QString& databaseName,
                              const QString& title, bool compact, bool* cancelled = nullptr);
 
+    // How long a picture download may go without receiving anything, and how
+    // long it may take in all, before it is given up; tests shorten them.
+    void setImageDownloadTimeouts(std::chrono::milliseconds silence,
+                                  std::chrono::milliseconds whole);
+
 public slots:
     void setModified();
 
@@ -83,6 +90,9 @@ private:
     // Forgets the download still running, if any, for a document about to
     // be replaced: its reply then changes nothing and shows nothing.
     void abandonImageDownload();
+    // Gives up a download that stalls, drags on or grows too large, saying why.
+    void watchImageDownload(QNetworkReply* reply);
+    void giveUpImageDownload(QNetworkReply* reply, const QString& reason);
 
     // The document: open, save, save as and the save prompt
     // (mainwindow_document.cpp). The saves and the prompt say whether the
@@ -140,6 +150,8 @@ private:
     QNetworkAccessManager* networkManager;
     // The one download whose picture is awaited; null when none is.
     QPointer<QNetworkReply> imageReply;
+    std::chrono::milliseconds imageDownloadSilence = std::chrono::seconds(30);
+    std::chrono::milliseconds imageDownloadWhole = std::chrono::minutes(2);
     SpeciesModel* speciesModel;
     QDataWidgetMapper* mapper;
     QString currentFilePath;

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 
 namespace {
 // The wait cursor for as long as it lives, so that no way out of a load
@@ -83,6 +84,7 @@ void MainWindow::cleanUp()
     mapper->toFirst();
     updateWindowTitle(false);
     clearDocumentFindings();
+    statusBar()->clearMessage();
 }
 
 void MainWindow::loadSpeciesFromFile()
@@ -200,6 +202,13 @@ bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
     cleanUp();
     speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
     unreadDocumentMembers = SpeciesFile::unreadMembers(document);
+    // Said where it does not stop a walk through a folder; the checker's
+    // findings name it too.
+    const QString pictureFault = speciesModel->unreadPictureFault();
+    if (!pictureFault.isEmpty())
+        statusBar()->showMessage(tr("Picture not read: %1. A save keeps it as it is in the file "
+                                    "until it is replaced or cleared.")
+                                     .arg(pictureFault));
     for (SpectrumWindow* window : windows)
         addSpectrumWindowToMdiArea(window);
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);

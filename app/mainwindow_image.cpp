@@ -6,6 +6,7 @@
 
 #include "species/casnumber.h"
 #include "species/speciesmodel.h"
+#include "species/structurepicture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,13 +16,28 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 // The chemistry web book of the US national standards institute, which
 // answers the picture query below with the structure of a CAS number.
 const QString structureHost = QStringLiteral("webbook.nist.gov");
+// A structure picture is some kilobytes; far more is no picture of one.
+constexpr qint64 maximumImageMegabytes = 20;
+
+QString secondsOf(std::chrono::milliseconds duration)
+{
+    return QString::number(double(duration.count()) / 1000.0);
+}
 } // namespace
+
+void MainWindow::setImageDownloadTimeouts(std::chrono::milliseconds silence,
+                                          std::chrono::milliseconds whole)
+{
+    imageDownloadSilence = silence;
+    imageDownloadWhole = whole;
+}
 
 bool MainWindow::isValidCASNumber(const QString& cas)
 {
@@ -46,6 +62,7 @@ void MainWindow::onButtonDownloadClicked()
     // would otherwise overwrite it.
     abandonImageDownload();
     imageReply = networkManager->get(QNetworkRequest(url));
+    watchImageDownload(imageReply);
 }
 
 void MainWindow::onImageDownloaded(QNetworkReply* reply)
@@ -54,7 +71,7 @@ void MainWindow::onImageDownloaded(QNetworkReply* reply)
     if (reply == imageReply) {
         imageReply = nullptr;
         const bool received = reply->error() == QNetworkReply::NoError;
-        const QImage image = received ? QImage::fromData(reply->readAll()) : QImage();
+        const QImage image = received ? StructurePicture::decode(reply->readAll()) : QImage();
         if (!received) {
             QMessageBox::critical(this, tr("Download Failed"), tr("Failed to download the image."));
         } else if (image.isNull()) {
@@ -76,6 +93,55 @@ void MainWindow::abandonImageDownload()
     // Its finished signal now finds it no longer awaited.
     if (reply)
         reply->abort();
+}
+
+// The toolkit's own transfer timeout ends a reply as an ordinary cancel,
+// which would leave the box without its reason; these timers belong to the
+// reply and go with it.
+void MainWindow::watchImageDownload(QNetworkReply* reply)
+{
+    auto* silence = new QTimer(reply);
+    silence->setSingleShot(true);
+    silence->setInterval(imageDownloadSilence);
+    connect(silence, &QTimer::timeout, this, [this, reply] {
+        giveUpImageDownload(
+            reply, tr("the server sent nothing for %1 s").arg(secondsOf(imageDownloadSilence)));
+    });
+    silence->start();
+    // One byte now and then is no stall, but would take for ever.
+    QTimer::singleShot(imageDownloadWhole, reply, [this, reply] {
+        giveUpImageDownload(
+            reply, tr("the download took longer than %1 s").arg(secondsOf(imageDownloadWhole)));
+    });
+    // The reply holds the whole body until it is read; the announced length
+    // gives up early, the bytes received also without one.
+    const auto received = [this, reply, silence] {
+        silence->start();
+        constexpr qint64 maximumBytes = maximumImageMegabytes * 1024 * 1024;
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maximumBytes ||
+            reply->bytesAvailable() > maximumBytes) {
+            giveUpImageDownload(reply,
+                                tr("the picture is larger than %1 MB").arg(maximumImageMegabytes));
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, received);
+    connect(reply, &QNetworkReply::readyRead, this, received);
+}
+
+void MainWindow::giveUpImageDownload(QNetworkReply* reply, const QString& reason)
+{
+    if (reply != imageReply)
+        return;
+    abandonImageDownload();
+    // Once the reply's signal has returned: the box's own event loop could
+    // otherwise delete the reply while it is still emitting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            QMessageBox::critical(this, tr("Download Failed"),
+                                  tr("Failed to download the image.") + u'\n' + reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::showImageContextMenu(const QPoint& position)

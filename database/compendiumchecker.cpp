@@ -4,13 +4,13 @@
 #include "species/casnumber.h"
 #include "species/speciesfile.h"
 #include "species/speciesfolder.h"
+#include "species/structurepicture.h"
 #include "widgets/restrictedrichtext.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -431,8 +431,9 @@ void CompendiumChecker::checkPicture(const QString& path, const QJsonValue& pict
         add(path, Severity::Error, tr("Species/StructuralFormula: not Base64"));
         return;
     }
-    if (QImage::fromData(QByteArray::fromBase64(text.toLatin1())).isNull())
-        add(path, Severity::Error, tr("Species/StructuralFormula: not a decodable image"));
+    QString fault;
+    if (StructurePicture::decode(QByteArray::fromBase64(text.toLatin1()), &fault).isNull())
+        add(path, Severity::Error, tr("Species/StructuralFormula: %1").arg(fault));
 }
 
 void CompendiumChecker::checkCasNumber(const QString& path, const QString& cas)

@@ -13,12 +13,13 @@
 // Checks species files the way the editor reads them and says what is wrong
 // with each: a file that is no species file or no JSON, values of the wrong
 // JSON type or missing, CAS numbers failing their check digit, pictures that
-// do not decode, spectra whose points are not all numbers or that have none,
-// energies out of order, text values that are not restricted rich text, the
-// same CAS number or InChI in two files of the set, keys and texts holding
-// a NUL character, and file names that are not UTF-8, which no tool here can
-// open. The editor itself
-// reports none of this: it reads such values as empty, zero or no picture.
+// do not decode or that the editor does not read (their format or size),
+// spectra whose points are not all numbers or that have none, energies out of
+// order, text values that are not restricted rich text, the same CAS number
+// or InChI in two files of the set, keys and texts holding a NUL character,
+// and file names that are not UTF-8, which no tool here can open. The editor
+// itself reports none of this but the picture it did not read: it reads such
+// values as empty, zero or no picture.
 class CompendiumChecker
 {
     Q_DECLARE_TR_FUNCTIONS(CompendiumChecker)

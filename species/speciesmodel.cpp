@@ -1,5 +1,6 @@
 #include "species/speciesmodel.h"
 
+#include "species/structurepicture.h"
 #include "widgets/cleanhtmlcontent.h"
 
 #include <QBuffer>
@@ -44,12 +45,24 @@ bool isColumnKey(const QString& key)
     return false;
 }
 
-QVariant pictureFromBase64(const QString& text)
+bool writePng(const QImage& image, QByteArray* png)
 {
-    if (text.isEmpty())
-        return QVariant();
-    const QImage image = QImage::fromData(QByteArray::fromBase64(text.toUtf8()));
-    return image.isNull() ? QVariant() : QVariant::fromValue(image);
+    png->clear();
+    QBuffer buffer(png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG");
+}
+
+// The picture as a PNG file; empty for a null image. A picture can hold more
+// colours than its pixel depth indexes (a one-bit BMP with four), which the
+// PNG writer refuses: such a one goes as 32-bit pixels, which look the same.
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    if (!image.isNull() && !writePng(image, &png) &&
+        !writePng(image.convertToFormat(QImage::Format_ARGB32), &png))
+        png.clear();
+    return png;
 }
 } // namespace
 
@@ -72,7 +85,12 @@ bool SpeciesModel::setData(const QModelIndex& index, const QVariant& value, int 
 
     const QImage newImage = toImage(value);
     const QImage storedImage = toImage(data(index, Qt::DisplayRole));
-    if (newImage != storedImage) {
+    // A picture of the file that was not read goes with any picture set or
+    // cleared; clearing it is a change although nothing was shown.
+    const bool hadUnreadPicture = !unreadPicture.isEmpty();
+    unreadPicture.clear();
+    unreadPictureReason.clear();
+    if (newImage != storedImage || hadUnreadPicture) {
         QStandardItemModel::setData(index, QVariant::fromValue(newImage), Qt::EditRole);
         emit imageChanged();
     }
@@ -89,6 +107,10 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
     const auto text = [&species](const char* key) {
         return species.value(QLatin1String(key)).toString();
     };
+    // Kept as it is in the file when it does not decode, so that a save
+    // writes it back instead of dropping it.
+    QString unread;
+    QString unreadReason;
     for (int column = 0; column < ColumnCount; ++column) {
         QVariant value;
         switch (column) {
@@ -103,9 +125,18 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
         case MassColumn:
             value = species.value(massKey).toDouble();
             break;
-        case ImageColumn:
-            value = pictureFromBase64(species.value(pictureKey).toString());
+        case ImageColumn: {
+            const QString text = species.value(pictureKey).toString();
+            if (text.isEmpty())
+                break;
+            const QImage image =
+                StructurePicture::decode(QByteArray::fromBase64(text.toUtf8()), &unreadReason);
+            if (image.isNull())
+                unread = text;
+            else
+                value = QVariant::fromValue(image);
             break;
+        }
         default:
             for (const TextKey& field : textKeys) {
                 if (field.column == column)
@@ -120,6 +151,8 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
         if (!isColumnKey(it.key()))
             unreadMembers.insert(it.key(), it.value());
     }
+    unreadPicture = unread;
+    unreadPictureReason = unreadReason;
 }
 
 QJsonObject SpeciesModel::toJson() const
@@ -137,12 +170,10 @@ QJsonObject SpeciesModel::toJson() const
     // A cleared picture is a null image and is written as the empty string;
     // a column that never held a picture writes no key.
     const QVariant picture = data(index(0, ImageColumn), Qt::DisplayRole);
-    if (picture.canConvert<QImage>()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.value<QImage>().save(&buffer, "PNG");
-        species.insert(pictureKey, QString::fromLatin1(png.toBase64()));
+    if (!unreadPicture.isEmpty()) {
+        species.insert(pictureKey, unreadPicture);
+    } else if (picture.canConvert<QImage>()) {
+        species.insert(pictureKey, QString::fromLatin1(pngOf(picture.value<QImage>()).toBase64()));
     }
     return species;
 }

@@ -42,6 +42,10 @@ public:
     QJsonObject toJson() const;
     // For a new document: the members kept from the last load go.
     void forgetUnreadMembers();
+    // Why the picture of the last loaded object was not read; empty when it
+    // was, when there was none, or once a picture is set or cleared. Until
+    // then toJson() writes that picture's text back unchanged.
+    QString unreadPictureFault() const { return unreadPictureReason; }
 
 signals:
     void imageChanged();
@@ -52,6 +56,8 @@ private:
 
     // Not shown and not edited; none of them is a key of a column.
     QJsonObject unreadMembers;
+    QString unreadPicture;
+    QString unreadPictureReason;
 };
 
 #endif // SPECIESMODEL_H

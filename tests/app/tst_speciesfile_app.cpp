@@ -9,6 +9,7 @@
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
+#include "tests/support/picturefiles.h"
 #include "tests/support/testfiles.h"
 #include "widgets/cleantextedit.h"
 
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -387,20 +389,40 @@ void TestSpeciesFileApp::picture_data()
     QTest::addColumn<bool>("clear");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("fault");
 
-    // "saved": the key absent, the empty string, or a PNG of the picture.
+    // "saved": the key absent, the empty string, a PNG of the picture, or the
+    // given text unchanged.
     const QJsonValue missing(QJsonValue::Undefined);
+    const QJsonValue icns(PictureFiles::base64("icns-16-by-16"));
+    const QString icnsFault =
+        QStringLiteral("ICNS is not one of the picture formats read (PNG, JPEG, GIF, BMP, WebP)");
     QTest::addRow("PNG") << QJsonValue(base64Of(structurePicture(), "PNG")) << false << true
-                         << "PNG";
+                         << "PNG"
+                         << "";
     QTest::addRow("JPEG saved as PNG")
-        << QJsonValue(base64Of(structurePicture(), "JPG")) << false << true << "PNG";
+        << QJsonValue(base64Of(structurePicture(), "JPG")) << false << true << "PNG"
+        << "";
     QTest::addRow("cleared after opening")
-        << QJsonValue(base64Of(structurePicture(), "PNG")) << true << false << "empty";
-    QTest::addRow("no key") << missing << false << false << "absent";
-    QTest::addRow("empty string") << QJsonValue("") << false << false << "absent";
-    QTest::addRow("not a picture")
-        << QJsonValue(QByteArray("not a picture").toBase64().data()) << false << false << "absent";
-    QTest::addRow("not a string") << QJsonValue(12) << false << false << "absent";
+        << QJsonValue(base64Of(structurePicture(), "PNG")) << true << false << "empty"
+        << "";
+    QTest::addRow("no key") << missing << false << false << "absent"
+                            << "";
+    QTest::addRow("empty string") << QJsonValue("") << false << false << "absent"
+                                  << "";
+    QTest::addRow("not a picture") << QJsonValue(QByteArray("not a picture").toBase64().data())
+                                   << false << false << "unchanged"
+                                   << "not a decodable image";
+    QTest::addRow("not a string") << QJsonValue(12) << false << false << "absent"
+                                  << "";
+    QTest::addRow("ICNS") << icns << false << false << "unchanged" << icnsFault;
+    QTest::addRow("ICNS declaring a 4 GB icon")
+        << QJsonValue(PictureFiles::base64("icns-4-gb-icon")) << false << false << "unchanged"
+        << icnsFault;
+    QTest::addRow("ICNS cleared after opening") << icns << true << false << "empty" << icnsFault;
+    QTest::addRow("PNG of 20000 × 1 pixels")
+        << QJsonValue(PictureFiles::base64("png-20000-by-1")) << false << false << "unchanged"
+        << "20000 × 1 pixels is more than a picture may have (8192 × 8192 and 64 MB decoded)";
 }
 
 void TestSpeciesFileApp::picture()
@@ -409,6 +431,7 @@ void TestSpeciesFileApp::picture()
     QFETCH(bool, clear);
     QFETCH(bool, shown);
     QFETCH(QString, saved);
+    QFETCH(QString, fault);
 
     QJsonObject species{{"Name", "Methane"}};
     if (!given.isUndefined())
@@ -417,15 +440,25 @@ void TestSpeciesFileApp::picture()
     QVERIFY(TestFiles::write(
         path, QJsonDocument(QJsonObject{{"Type", "Species v1"}, {"Species", species}}).toJson()));
     open(path);
+    // A picture not read is said without a box, which would stop a walk
+    // through a folder.
+    QCOMPARE(window->statusBar()->currentMessage(),
+             fault.isEmpty() ? QString()
+                             : "Picture not read: " + fault +
+                                   ". A save keeps it as it is in the file until it is replaced "
+                                   "or cleared.");
     if (clear)
         QVERIFY(model()->setData(model()->index(0, SpeciesModel::ImageColumn), QImage()));
     QCOMPARE(!imageLabel()->pixmap().isNull(), shown);
+    QCOMPARE(window->windowTitle().endsWith(" *"), clear);
 
     const QJsonObject written = saveAgain(path).value("Species").toObject();
     if (saved == "absent") {
         QVERIFY(!written.contains("StructuralFormula"));
     } else if (saved == "empty") {
         QCOMPARE(written.value("StructuralFormula"), QStringLiteral(""));
+    } else if (saved == "unchanged") {
+        QCOMPARE(written.value("StructuralFormula"), given);
     } else {
         const QByteArray bytes =
             QByteArray::fromBase64(written.value("StructuralFormula").toString().toLatin1());
@@ -437,6 +470,10 @@ void TestSpeciesFileApp::picture()
                  QImage::fromData(QByteArray::fromBase64(given.toString().toLatin1()))
                      .convertToFormat(QImage::Format_ARGB32));
     }
+
+    // Clean ends the document and what was said about its picture.
+    trigger("actionClean");
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
 }
 
 void TestSpeciesFileApp::firstSpectrumOfTheFileIsActive()

@@ -8,6 +8,7 @@
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/menuanswerer.h"
 #include "tests/support/messageboxcatcher.h"
+#include "tests/support/picturefiles.h"
 #include "tests/support/testfiles.h"
 #include "widgets/cleantextedit.h"
 
@@ -73,6 +74,9 @@ private slots:
     void pictureIsStoredAndShown();
     void failedDownloadChangesNothing_data();
     void failedDownloadChangesNothing();
+    void downloadIsGivenUp_data();
+    void downloadIsGivenUp();
+    void timersEndWithTheDownload();
     void untrustedCertificateIsNeverAccepted();
     void newRequestSupersedesTheRunningOne();
     void lateReplyChangesNothing_data();
@@ -98,6 +102,13 @@ private:
     void clickStruct();
     void requestContextMenu(const QPoint& point);
     bool isMarkedModified() const;
+    // Struct clicked for 58-08-2, answered so, over a stored picture of water
+    // in a document not marked modified; the reply.
+    QPointer<FixtureReply> downloadOverWater(const FixtureReply::Answer& answer);
+    // The one box of a failed download, over a document that kept its
+    // picture of water and is not marked modified.
+    void verifyFailureBox(const MessageBoxCatcher& catcher, const QString& title,
+                          const QString& text) const;
 
     const IsolatedSettings settings;
     std::unique_ptr<QTemporaryDir> folder;
@@ -185,6 +196,29 @@ void TestStructureImage::requestContextMenu(const QPoint& point)
 bool TestStructureImage::isMarkedModified() const
 {
     return window->windowTitle().endsWith(QLatin1String(" *"));
+}
+
+QPointer<FixtureReply> TestStructureImage::downloadOverWater(const FixtureReply::Answer& answer)
+{
+    network->setAnswer(structureUrl("58082"), answer);
+    storePicture(water);
+    setCasNumber("58-08-2");
+    clickStruct();
+    return network->replies().value(0);
+}
+
+void TestStructureImage::verifyFailureBox(const MessageBoxCatcher& catcher, const QString& title,
+                                          const QString& text) const
+{
+    QCOMPARE(catcher.boxes().size(), 1);
+    const MessageBoxCatcher::Box& box = catcher.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.buttons, QMessageBox::Ok);
+    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(pixels(storedPicture()), pixels(water));
+    QVERIFY(!isMarkedModified());
 }
 
 void TestStructureImage::windowOwnsItsNetworkAccess()
@@ -348,6 +382,19 @@ void TestStructureImage::failedDownloadChangesNothing_data()
         << FixtureReply::Answer::body(fixture("notfound.html")) << "Image Error" << undecodable;
     QTest::newRow("empty body") << FixtureReply::Answer::body(QByteArray()) << "Image Error"
                                 << undecodable;
+    // Pictures an image plugin would read, but not the editor.
+    QTest::newRow("ICNS picture") << FixtureReply::Answer::body(PictureFiles::read("icns-16-by-16"))
+                                  << "Image Error" << undecodable;
+    QTest::newRow("ICNS declaring a 4 GB icon")
+        << FixtureReply::Answer::body(PictureFiles::read("icns-4-gb-icon")) << "Image Error"
+        << undecodable;
+    QTest::newRow("PNG of 20000 × 1 pixels")
+        << FixtureReply::Answer::body(PictureFiles::read("png-20000-by-1")) << "Image Error"
+        << undecodable;
+    // Just not too large to be received.
+    QTest::newRow("20 MB without a length")
+        << FixtureReply::Answer::unannounced(QByteArray(20 * 1024 * 1024, 'x')) << "Image Error"
+        << undecodable;
 }
 
 void TestStructureImage::failedDownloadChangesNothing()
@@ -355,8 +402,75 @@ void TestStructureImage::failedDownloadChangesNothing()
     QFETCH(FixtureReply::Answer, answer);
     QFETCH(QString, title);
     QFETCH(QString, text);
-    network->setAnswer(structureUrl("58082"), answer);
-    storePicture(water);
+    const MessageBoxCatcher catcher;
+
+    const QPointer<FixtureReply> reply = downloadOverWater(answer);
+    QVERIFY(reply);
+    QTRY_VERIFY(!reply);
+
+    verifyFailureBox(catcher, title, text);
+}
+
+void TestStructureImage::downloadIsGivenUp_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<FixtureReply::Answer>("answer");
+    QTest::addColumn<int>("silenceMs");
+    QTest::addColumn<int>("wholeMs");
+    QTest::addColumn<QString>("reason");
+
+    using Answer = FixtureReply::Answer;
+    const QByteArray picture = fixture("caffeine.png");
+    const qint64 limit = 20 * 1024 * 1024;
+    const QString silent = QStringLiteral("the server sent nothing for 0.1 s");
+    const QString large = QStringLiteral("the picture is larger than 20 MB");
+    QTest::newRow("no answer at all") << false << Answer::body(picture) << 100 << 60000 << silent;
+    QTest::newRow("headers, then nothing")
+        << true << Answer::stalled(QByteArray()) << 100 << 60000 << silent;
+    QTest::newRow("part of the picture, then nothing")
+        << true << Answer::stalled(picture.left(100), picture.size()) << 100 << 60000 << silent;
+    QTest::newRow("a byte every 20 ms")
+        << true << Answer::trickle(picture, std::chrono::milliseconds(20)) << 1000 << 300
+        << "the download took longer than 0.3 s";
+    // Where the size is the reason, only the size can end the download soon.
+    QTest::newRow("2 GB announced")
+        << true << Answer::stalled(QByteArray(), 2 * 1024 * limit) << 60000 << 60000 << large;
+    QTest::newRow("20 MB and a byte announced")
+        << true << Answer::stalled(QByteArray(), limit + 1) << 60000 << 60000 << large;
+    QTest::newRow("20 MB and a byte without a length")
+        << true << Answer::stalled(QByteArray(limit + 1, 'x')) << 60000 << 60000 << large;
+    QTest::newRow("an error page of 20 MB and a byte")
+        << true << Answer::httpError(404, QByteArray(limit + 1, 'x')) << 60000 << 60000 << large;
+}
+
+void TestStructureImage::downloadIsGivenUp()
+{
+    QFETCH(bool, answered);
+    QFETCH(FixtureReply::Answer, answer);
+    QFETCH(int, silenceMs);
+    QFETCH(int, wholeMs);
+    QFETCH(QString, reason);
+    window->setImageDownloadTimeouts(std::chrono::milliseconds(silenceMs),
+                                     std::chrono::milliseconds(wholeMs));
+    network->setHolding(!answered);
+    const MessageBoxCatcher catcher;
+
+    const QPointer<FixtureReply> reply = downloadOverWater(answer);
+    QVERIFY(reply);
+    QSignalSpy errors(reply.data(), &QNetworkReply::errorOccurred);
+
+    QTRY_VERIFY(!catcher.boxes().isEmpty());
+    // Aborted, not left to run on.
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().first().value<QNetworkReply::NetworkError>(),
+             QNetworkReply::OperationCanceledError);
+    QTRY_VERIFY(!reply);
+    verifyFailureBox(catcher, "Download Failed", "Failed to download the image.\n" + reason);
+}
+
+void TestStructureImage::timersEndWithTheDownload()
+{
+    window->setImageDownloadTimeouts(std::chrono::milliseconds(50), std::chrono::milliseconds(100));
     setCasNumber("58-08-2");
     const MessageBoxCatcher catcher;
 
@@ -364,16 +478,10 @@ void TestStructureImage::failedDownloadChangesNothing()
     const QPointer<FixtureReply> reply = network->replies().value(0);
     QVERIFY(reply);
     QTRY_VERIFY(!reply);
-
-    QCOMPARE(catcher.boxes().size(), 1);
-    const MessageBoxCatcher::Box& box = catcher.boxes().first();
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.title, title);
-    QCOMPARE(box.text, text);
-    QCOMPARE(box.buttons, QMessageBox::Ok);
-    QCOMPARE(box.parent.data(), window.get());
-    QCOMPARE(pixels(storedPicture()), pixels(water));
-    QVERIFY(!isMarkedModified());
+    QCOMPARE(pixels(storedPicture()), pixels(caffeine));
+    // Well past both limits, nothing more is said about it.
+    QTest::qWait(1000);
+    QVERIFY(catcher.boxes().isEmpty());
 }
 
 void TestStructureImage::untrustedCertificateIsNeverAccepted()

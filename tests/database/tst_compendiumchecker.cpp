@@ -1,6 +1,7 @@
 #include "database/compendiumchecker.h"
 
 #include "tests/support/completespecies.h"
+#include "tests/support/picturefiles.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -167,6 +168,17 @@ void TestCompendiumChecker::oneFault_data()
         {"error: Species/StructuralFormula: not Base64"});
     row("picture not an image", "Species/StructuralFormula", "bm90IGFuIGltYWdl",
         {"error: Species/StructuralFormula: not a decodable image"});
+    // Pictures the editor does not read, though an image plugin would.
+    row("picture ICNS", "Species/StructuralFormula", PictureFiles::base64("icns-16-by-16"),
+        {"error: Species/StructuralFormula: ICNS is not one of the picture formats read "
+         "(PNG, JPEG, GIF, BMP, WebP)"});
+    row("picture ICNS declaring a 4 GB icon", "Species/StructuralFormula",
+        PictureFiles::base64("icns-4-gb-icon"),
+        {"error: Species/StructuralFormula: ICNS is not one of the picture formats read "
+         "(PNG, JPEG, GIF, BMP, WebP)"});
+    row("picture too wide", "Species/StructuralFormula", PictureFiles::base64("png-20000-by-1"),
+        {"error: Species/StructuralFormula: 20000 × 1 pixels is more than a picture may have "
+         "(8192 × 8192 and 64 MB decoded)"});
 
     row("lines not points", "Dataset1/E", QJsonArray{9.2, "x", 9.3, QJsonValue::Null},
         {"error: Dataset1: lines 2 and 4 of the point text are not points"});

@@ -2,11 +2,14 @@
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
 
+#include "tests/support/picturefiles.h"
+
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,41 +200,87 @@ void TestSpeciesRecord::massIsAFiniteNumber()
 
 void TestSpeciesRecord::picture_data()
 {
-    QTest::addColumn<QJsonObject>("species");
-    QTest::addColumn<bool>("hasPicture");
+    QTest::addColumn<QJsonValue>("given");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("fault");
 
-    QTest::addRow("PNG") << QJsonObject{{"StructuralFormula", base64Of(::picture(), "PNG")}}
-                         << true;
-    QTest::addRow("JPEG, saved as PNG")
-        << QJsonObject{{"StructuralFormula", base64Of(::picture(), "JPEG")}} << true;
-    QTest::addRow("missing") << QJsonObject{} << false;
-    QTest::addRow("empty") << QJsonObject{{"StructuralFormula", ""}} << false;
-    QTest::addRow("not an image")
-        << QJsonObject{{"StructuralFormula", QString::fromLatin1(QByteArray("text").toBase64())}}
-        << false;
-    QTest::addRow("not a string") << QJsonObject{{"StructuralFormula", 5}} << false;
+    // "written": a PNG of the picture, no key, or the given text unchanged.
+    const QString formats = QStringLiteral("(PNG, JPEG, GIF, BMP, WebP)");
+    QTest::addRow("PNG") << QJsonValue(base64Of(::picture(), "PNG")) << "PNG"
+                         << "";
+    QTest::addRow("JPEG, saved as PNG") << QJsonValue(base64Of(::picture(), "JPEG")) << "PNG"
+                                        << "";
+    QTest::addRow("WebP, saved as PNG") << QJsonValue(PictureFiles::base64("webp")) << "PNG"
+                                        << "";
+    // More colours than one bit indexes, which a PNG cannot hold as they are.
+    QTest::addRow("one-bit BMP with four colours, saved as PNG")
+        << QJsonValue(PictureFiles::base64("bmp-one-bit-with-four-colours")) << "PNG"
+        << "";
+    QTest::addRow("missing") << QJsonValue(QJsonValue::Undefined) << "absent"
+                             << "";
+    QTest::addRow("empty") << QJsonValue("") << "absent"
+                           << "";
+    QTest::addRow("not a string") << QJsonValue(5) << "absent"
+                                  << "";
+    QTest::addRow("not an image") << QJsonValue(QString::fromLatin1(QByteArray("text").toBase64()))
+                                  << "unchanged"
+                                  << "not a decodable image";
+    QTest::addRow("ICNS") << QJsonValue(PictureFiles::base64("icns-16-by-16")) << "unchanged"
+                          << "ICNS is not one of the picture formats read " + formats;
+    QTest::addRow("ICNS declaring a 4 GB icon")
+        << QJsonValue(PictureFiles::base64("icns-4-gb-icon")) << "unchanged"
+        << "ICNS is not one of the picture formats read " + formats;
+    QTest::addRow("TIFF") << QJsonValue(PictureFiles::base64("tiff")) << "unchanged"
+                          << "TIFF is not one of the picture formats read " + formats;
+    QTest::addRow("PNG of 20000 × 1 pixels")
+        << QJsonValue(PictureFiles::base64("png-20000-by-1")) << "unchanged"
+        << "20000 × 1 pixels is more than a picture may have (8192 × 8192 and 64 MB decoded)";
 }
 
 void TestSpeciesRecord::picture()
 {
-    QFETCH(QJsonObject, species);
-    QFETCH(bool, hasPicture);
+    QFETCH(QJsonValue, given);
+    QFETCH(QString, written);
+    QFETCH(QString, fault);
+    QJsonObject species;
+    if (!given.isUndefined())
+        species.insert("StructuralFormula", given);
 
     model->loadFromJson(species);
-    QCOMPARE(!model->getImage().isNull(), hasPicture);
-    const QJsonObject written = model->toJson();
-    QCOMPARE(written.contains("StructuralFormula"), hasPicture);
-    if (hasPicture) {
+    QCOMPARE(!model->getImage().isNull(), written == "PNG");
+    QCOMPARE(model->unreadPictureFault(), fault);
+    const QJsonObject json = model->toJson();
+    QCOMPARE(json.contains("StructuralFormula"), written != "absent");
+    if (written == "PNG") {
         const QByteArray png =
-            QByteArray::fromBase64(written.value("StructuralFormula").toString().toLatin1());
+            QByteArray::fromBase64(json.value("StructuralFormula").toString().toLatin1());
         QVERIFY(png.startsWith("\x89PNG"));
-        QCOMPARE(QImage::fromData(png).size(), ::picture().size());
+        QCOMPARE(QImage::fromData(png).convertToFormat(QImage::Format_ARGB32),
+                 QImage::fromData(QByteArray::fromBase64(given.toString().toLatin1()))
+                     .convertToFormat(QImage::Format_ARGB32));
+    } else if (written == "unchanged") {
+        QCOMPARE(json.value("StructuralFormula"), given);
+        // A model read again from what it wrote keeps the picture as well.
+        SpeciesModel reread;
+        reread.loadFromJson(json);
+        QCOMPARE(reread.toJson().value("StructuralFormula"), given);
     }
 
-    // A picture cleared later is written as the empty string.
+    // A picture cleared later is written as the empty string, also one that
+    // was not read.
+    QSignalSpy imageChanged(model.get(), &SpeciesModel::imageChanged);
+    model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant());
+    QCOMPARE(imageChanged.count(), written == "absent" ? 0 : 1);
+    QCOMPARE(model->unreadPictureFault(), QString());
+    QCOMPARE(model->toJson().contains("StructuralFormula"), written != "absent");
     model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant::fromValue(::picture()));
     model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant());
     QCOMPARE(model->toJson().value("StructuralFormula"), QJsonValue(""));
+
+    // One set in its place replaces it.
+    model->loadFromJson(species);
+    model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant::fromValue(::picture()));
+    QCOMPARE(model->toJson().value("StructuralFormula"), QJsonValue(base64Of(::picture(), "PNG")));
 }
 
 void TestSpeciesRecord::writtenRecordReadsBackTheSame()

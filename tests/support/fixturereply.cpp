@@ -1,6 +1,7 @@
 #include "tests/support/fixturereply.h"
 
 #include <QSslError>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +59,29 @@ FixtureReply::Answer FixtureReply::Answer::untrustedCertificate(const QByteArray
     return answer;
 }
 
+FixtureReply::Answer FixtureReply::Answer::stalled(const QByteArray& bytes, qint64 contentLength)
+{
+    Answer answer = body(bytes);
+    answer.contentLength = contentLength;
+    answer.finishes = false;
+    return answer;
+}
+
+FixtureReply::Answer FixtureReply::Answer::unannounced(const QByteArray& bytes)
+{
+    Answer answer = body(bytes);
+    answer.contentLength = -1;
+    return answer;
+}
+
+FixtureReply::Answer FixtureReply::Answer::trickle(const QByteArray& bytes,
+                                                   std::chrono::milliseconds interval)
+{
+    Answer answer = unannounced(bytes);
+    answer.byteInterval = interval;
+    return answer;
+}
+
 FixtureReply::FixtureReply(QNetworkAccessManager::Operation operation,
                            const QNetworkRequest& request, const Answer& answer, QObject* parent)
     : QNetworkReply(parent), planned(answer)
@@ -84,17 +108,50 @@ void FixtureReply::respond()
         finishWithError(planned.error, QStringLiteral("Host not found"));
         return;
     }
-    finishWithBody();
+    // Whoever handles a signal may abort the reply there and then.
+    sendHeaders();
+    if (isFinished())
+        return;
+    if (planned.byteInterval.count() > 0) {
+        byteTimer = new QTimer(this);
+        connect(byteTimer, &QTimer::timeout, this, &FixtureReply::sendNextByte);
+        byteTimer->start(planned.byteInterval);
+        return;
+    }
+    sendBytes(planned.bytes);
+    if (!isFinished() && planned.finishes)
+        finishWithBody();
+}
+
+void FixtureReply::sendHeaders()
+{
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, planned.httpStatus);
+    const qint64 length = planned.contentLength.value_or(planned.bytes.size());
+    if (length >= 0)
+        setHeader(QNetworkRequest::ContentLengthHeader, length);
+    emit metaDataChanged();
+}
+
+void FixtureReply::sendBytes(const QByteArray& bytes)
+{
+    content.append(bytes);
+    if (!bytes.isEmpty())
+        emit readyRead();
+}
+
+void FixtureReply::sendNextByte()
+{
+    if (!isFinished())
+        sendBytes(planned.bytes.mid(content.size(), 1));
+    if (isFinished() || content.size() == planned.bytes.size()) {
+        byteTimer->stop();
+        if (!isFinished())
+            finishWithBody();
+    }
 }
 
 void FixtureReply::finishWithBody()
 {
-    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, planned.httpStatus);
-    content = planned.bytes;
-    setHeader(QNetworkRequest::ContentLengthHeader, content.size());
-    emit metaDataChanged();
-    if (!content.isEmpty())
-        emit readyRead();
     if (planned.error != QNetworkReply::NoError) {
         setError(planned.error,
                  QStringLiteral("Server replied with status %1").arg(planned.httpStatus));

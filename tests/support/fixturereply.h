@@ -6,11 +6,18 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <chrono>
+#include <optional>
+
+class QTimer;
+
 // A reply answered from bytes the test holds instead of the network. It
 // behaves as the toolkit's own replies do: it finishes once, an HTTP error
 // status or a failure sets its error, a certificate that is not trusted fails
 // it unless ignoreSslErrors() is called while sslErrors is emitted, and
-// abort() ends it at once with OperationCanceledError.
+// abort() ends it at once with OperationCanceledError, also from a slot of
+// its own signals. A server that stalls or sends a byte now and then is
+// played on the event loop.
 class FixtureReply : public QNetworkReply
 {
 public:
@@ -24,17 +31,33 @@ public:
         static Answer networkFailure();
         // The body, behind a certificate that does not verify.
         static Answer untrustedCertificate(const QByteArray& bytes);
+        // Status 200 and headers announcing contentLength bytes (or none when
+        // negative), then the bytes, then nothing: it never finishes.
+        static Answer stalled(const QByteArray& bytes, qint64 contentLength = -1);
+        // The body without a Content-Length header, as a chunked answer comes.
+        static Answer unannounced(const QByteArray& bytes);
+        // Status 200, no Content-Length, then one byte of bytes every
+        // interval; it finishes after the last.
+        static Answer trickle(const QByteArray& bytes, std::chrono::milliseconds interval);
 
         int httpStatus = 0;
         QByteArray bytes;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         bool certificateTrusted = true;
+        // The Content-Length announced: that of bytes when not set, none
+        // when negative.
+        std::optional<qint64> contentLength;
+        // False: after the bytes nothing more comes.
+        bool finishes = true;
+        // Above zero: the bytes come one at a time, this far apart.
+        std::chrono::milliseconds byteInterval{0};
     };
 
     FixtureReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request,
                  const Answer& answer, QObject* parent);
 
-    // Delivers the answer and finishes; nothing once finished.
+    // Delivers the answer and finishes, or starts to as the answer plans;
+    // nothing once finished.
     void respond();
     // Whether abort() was called.
     bool wasAborted() const { return aborted; }
@@ -55,11 +78,15 @@ protected:
 
 private:
     void finishWithError(QNetworkReply::NetworkError code, const QString& text);
+    void sendHeaders();
+    void sendBytes(const QByteArray& bytes);
+    void sendNextByte();
     void finishWithBody();
 
     const Answer planned;
     QByteArray content;
     qint64 offset = 0;
+    QTimer* byteTimer = nullptr;
     bool aborted = false;
     bool ignoresAbort = false;
     bool ignoredSslErrors = false;
