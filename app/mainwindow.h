@@ -113,6 +113,8 @@ private:
     // the editor's limit refused. *opened (when given) tells whether the
     // file could be opened at all.
     QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, bool* cancelled);
+    // False, with a box saying why, when a record holds more points than
+    // the editor takes; every way a spectrum comes in asks it first.
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
     QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 

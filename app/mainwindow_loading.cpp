@@ -90,11 +90,11 @@ struct ReadResult
 qsizetype pointCount(const QJsonObject& record)
 {
     // The earlier form holds one object per point; the current one two
-    // arrays, read only when they are of one length (the shorter counts).
+    // arrays, which give no points at all unless they are of one length.
     if (record.contains(QStringLiteral("Spectrum")))
         return record.value(QStringLiteral("Spectrum")).toArray().size();
-    return std::min(record.value(QStringLiteral("E")).toArray().size(),
-                    record.value(QStringLiteral("I")).toArray().size());
+    const qsizetype energies = record.value(QStringLiteral("E")).toArray().size();
+    return energies == record.value(QStringLiteral("I")).toArray().size() ? energies : 0;
 }
 } // namespace
 
@@ -136,8 +136,8 @@ bool MainWindow::isWithinSpectrumLimit(const QList<QJsonObject>& records)
         return true;
     const QLocale english(QLocale::English);
     QMessageBox::warning(this, tr("Spectrum Too Large"),
-                         tr("A spectrum of this file has %1 points; the editor opens spectra "
-                            "of up to %2 points.")
+                         tr("A spectrum has %1 points; the editor takes spectra of up to %2 "
+                            "points.")
                              .arg(english.toString(qlonglong(largest)),
                                   english.toString(qlonglong(SpectrumModel::maxPointCount))));
     return false;
