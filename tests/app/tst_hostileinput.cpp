@@ -103,7 +103,7 @@ void TestHostileInput::init()
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
-    HostileFiles::openEditedDocument(window.get(), folder->path());
+    HostileFiles::openDocument(window.get(), folder->path(), true);
 }
 
 void TestHostileInput::cleanup()
@@ -160,7 +160,7 @@ void TestHostileInput::hostileFile()
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.parent.data(), window.get());
     }
-    HostileFiles::verifyEditedDocumentKept(window.get());
+    HostileFiles::verifyDocumentKept(window.get(), true);
 }
 
 void TestHostileInput::hostileFileOpens_data()
