@@ -85,6 +85,7 @@ struct ReadResult
     QSemaphore finished;
     QJsonObject document;
     bool opened = false;
+    QString problem;
 };
 
 qsizetype pointCount(const QJsonObject& record)
@@ -98,12 +99,13 @@ qsizetype pointCount(const QJsonObject& record)
 }
 } // namespace
 
-QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opened, bool* cancelled)
+QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
+                                            bool* cancelled)
 {
     *cancelled = false;
     const auto result = std::make_shared<ReadResult>();
     QThreadPool::globalInstance()->start([result, fileName] {
-        result->document = SpeciesFile::readDocument(fileName, &result->opened);
+        result->document = SpeciesFile::readDocument(fileName, &result->opened, &result->problem);
         result->finished.release();
     });
     if (!result->finished.tryAcquire(1, progressDelayMs)) {
@@ -124,6 +126,7 @@ QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opene
     }
     if (opened)
         *opened = result->opened;
+    *problem = std::move(result->problem);
     return std::move(result->document);
 }
 

@@ -664,7 +664,11 @@ void TestDocumentLifecycle::openFailure_data()
     const QString notFound = QStringLiteral("File Not Found");
     const QString invalid = QStringLiteral("Invalid Species File");
     const QString notThere = QStringLiteral("The file %1 does not exist.");
-    const QString notSpecies = QStringLiteral("The file %1 is not a valid species file.");
+    // The refusal's own line, then why.
+    const auto notSpecies = [](const char* reason) {
+        return QStringLiteral("The file %1 is not a valid species file.\n") +
+               QString::fromUtf8(reason);
+    };
 
     // The document refused in front of: an edited one, or one just opened.
     for (const bool edited : {true, false}) {
@@ -672,22 +676,35 @@ void TestDocumentLifecycle::openFailure_data()
         QTest::addRow("no such file, %s", document)
             << QByteArray() << "missing.json" << notFound << notThere << edited;
         QTest::addRow("a folder, %s", document)
-            << QByteArray() << "folder" << invalid << notSpecies << edited;
+            << QByteArray() << "folder" << invalid
+            << notSpecies("it cannot be read (file to open is a directory)") << edited;
         QTest::addRow("a spectrum file, %s", document)
             << QByteArray(R"({"Type": "Spectrum v1", "Title": "TPES", "E": [1], "I": [2]})")
-            << "given.json" << invalid << notSpecies << edited;
+            << "given.json" << invalid
+            << notSpecies(R"(its Type is "Spectrum v1": open it with Spectrum > Open)") << edited;
+        QTest::addRow("a database file, %s", document)
+            << QByteArray(R"({"Type": "Database v1", "Header": {}})") << "given.json" << invalid
+            << notSpecies(R"(its Type is "Database v1")") << edited;
         QTest::addRow("not JSON, %s", document)
-            << QByteArray("Name: Methane\n") << "given.json" << invalid << notSpecies << edited;
+            << QByteArray("Name: Methane\n") << "given.json" << invalid
+            << notSpecies("it is not JSON (illegal value at offset 1)") << edited;
+        QTest::addRow("cut-off JSON, %s", document)
+            << QByteArray(R"({"Type": "Species v1", )") << "given.json" << invalid
+            << notSpecies("it is not JSON (unterminated object at offset 23)") << edited;
         QTest::addRow("empty file, %s", document)
-            << QByteArray("") << "given.json" << invalid << notSpecies << edited;
+            << QByteArray("") << "given.json" << invalid << notSpecies("it is empty") << edited;
         QTest::addRow("species inside an array, %s", document)
-            << QByteArray(R"([{"Type": "Species v1"}])") << "given.json" << invalid << notSpecies
-            << edited;
+            << QByteArray(R"([{"Type": "Species v1"}])") << "given.json" << invalid
+            << notSpecies("its top level is not an object") << edited;
         QTest::addRow("type in other case, %s", document)
-            << QByteArray(R"({"Type": "species v1"})") << "given.json" << invalid << notSpecies
-            << edited;
-        QTest::addRow("no type, %s", document) << QByteArray(R"({"Species": {"Name": "Methane"}})")
-                                               << "given.json" << invalid << notSpecies << edited;
+            << QByteArray(R"({"Type": "species v1"})") << "given.json" << invalid
+            << notSpecies(R"(its Type is "species v1", not "Species v1")") << edited;
+        QTest::addRow("type not text, %s", document)
+            << QByteArray(R"({"Type": ["Species v1"]})") << "given.json" << invalid
+            << notSpecies("its Type is not text") << edited;
+        QTest::addRow("no type, %s", document)
+            << QByteArray(R"({"Species": {"Name": "Methane"}})") << "given.json" << invalid
+            << notSpecies("its Type is missing") << edited;
     }
 }
 

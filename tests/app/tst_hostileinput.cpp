@@ -126,7 +126,10 @@ void TestHostileInput::hostileFile_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
-    const QString notValid = QStringLiteral("The file %1 is not a valid species file.");
+    const auto notValid = [](const char* reason) {
+        return QStringLiteral("The file %1 is not a valid species file.\nit is not JSON (") +
+               QLatin1String(reason) + ')';
+    };
     QTest::newRow("spectrum of 10 million lines")
         << speciesFile(R"({"Name":"Long"})", {spectrumRecord(10 * 1000 * 1000)}) << tooLarge
         << tooLargeText("10,000,000");
@@ -136,10 +139,12 @@ void TestHostileInput::hostileFile_data()
         << tooLarge << tooLargeText("5,000,001");
     QTest::newRow("JSON nested 10,000 deep")
         << speciesFile("{\"Name\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}")
-        << invalid << notValid;
-    QTest::newRow("not UTF-8") << speciesFile("{\"Name\":\"Caf\xe9\"}") << invalid << notValid;
+        << invalid << notValid("too deeply nested document at offset 1062");
+    QTest::newRow("not UTF-8") << speciesFile("{\"Name\":\"Caf\xe9\"}") << invalid
+                               << notValid("invalid UTF8 string at offset 43");
     static const char utf16[] = "\xff\xfe{\0\"\0T\0y\0p\0e\0\"\0:\0\"\0S\0}\0";
-    QTest::newRow("UTF-16") << QByteArray(utf16, sizeof utf16 - 1) << invalid << notValid;
+    QTest::newRow("UTF-16") << QByteArray(utf16, sizeof utf16 - 1) << invalid
+                            << notValid("illegal value at offset 1");
 }
 
 void TestHostileInput::hostileFile()
