@@ -102,6 +102,9 @@ private:
     QJsonObject speciesDocument() const;
     // What the file dialogs of species and spectrum files offer.
     static QString jsonFilter();
+    // The name to save a species or spectrum file under, ".json" added to
+    // one typed without an extension; empty when the user gave none.
+    QString askJsonSaveName(const QString& caption, const QString& start);
     // Writes a document as indented JSON; on failure shows openFailureText
     // when the file could not be opened, else which file failed and why.
     bool writeJsonFile(const QString& path, const QJsonDocument& document,

@@ -167,8 +167,7 @@ bool MainWindow::saveSpecies()
 bool MainWindow::saveSpeciesAs()
 {
     const QString start = currentFilePath.isEmpty() ? lastfolder() : currentFilePath;
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save Species JSON File"), start, jsonFilter());
+    const QString fileName = askJsonSaveName(tr("Save Species JSON File"), start);
     if (fileName.isEmpty())
         return false;
     currentFilePath = fileName;

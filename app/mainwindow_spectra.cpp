@@ -80,8 +80,7 @@ void MainWindow::saveSpectrumToFile()
         QMessageBox::warning(this, tr("Error"), tr("No active spectrum window to save."));
         return;
     }
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save Spectrum"), lastfolder(), jsonFilter());
+    const QString fileName = askJsonSaveName(tr("Save Spectrum"), lastfolder());
     if (fileName.isEmpty())
         return;
 

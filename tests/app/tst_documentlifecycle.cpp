@@ -194,6 +194,7 @@ private slots:
     void failedSaveAsKeepsTheMarkAndTheNewPath();
     void saveAsDialog_data();
     void saveAsDialog();
+    void saveAsAddsTheExtension();
     void openDialogStartsInTheLastFolder();
     void openFailure_data();
     void openFailure();
@@ -617,6 +618,26 @@ void TestDocumentLifecycle::saveAsDialog()
         QVERIFY(answerer.boxes().isEmpty());
     }
     QCOMPARE(window->windowTitle(), title);
+}
+
+// A name typed without an extension is given ".json", which the Open
+// dialog shows, and the document goes on under that name.
+void TestDocumentLifecycle::saveAsAddsTheExtension()
+{
+    edit("Methane");
+    {
+        const BoxAnswerer answerer;
+        saveAs(folder->filePath(QStringLiteral("CH4")));
+        QVERIFY(answerer.boxes().isEmpty());
+    }
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QCOMPARE(savedName(path), QStringLiteral("Methane"));
+    QCOMPARE(window->windowTitle(), titleOf("CH4.json", false));
+
+    edit("Methane, edited");
+    trigger("actionSaveSpecies");
+    QCOMPARE(savedName(path), QStringLiteral("Methane, edited"));
+    QCOMPARE(TestFiles::entries(folder->path()), (QStringList{"C2H6.json", "CH4.json"}));
 }
 
 // Cancels the Open dialog, which asks nothing, though the document has

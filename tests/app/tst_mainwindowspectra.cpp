@@ -236,14 +236,13 @@ void TestMainWindowSpectra::fileAndClipboardHoldTheRecordWithItsType()
     QVERIFY(spectrum);
     const QJsonObject expected = withType(spectrum->toJson());
 
-    // No extension is added to the chosen name.
-    const QString path = folder->filePath(QStringLiteral("CH4-spectrum"));
+    // A name typed without an extension is given ".json", which Open shows.
     {
-        const FileDialogAnswerer answerer(path);
+        const FileDialogAnswerer answerer(folder->filePath(QStringLiteral("CH4-spectrum")));
         trigger("actionSaveSpectrumAs");
     }
-    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"CH4-spectrum"});
-    const QByteArray file = TestFiles::read(path);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"CH4-spectrum.json"});
+    const QByteArray file = TestFiles::read(folder->filePath(QStringLiteral("CH4-spectrum.json")));
     QCOMPARE(QJsonDocument::fromJson(file).object(), expected);
     QCOMPARE(file, QJsonDocument(expected).toJson(QJsonDocument::Indented));
 
