@@ -1,8 +1,10 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "species/jsonfilename.h"
 #include "species/jsonfilewriter.h"
 #include "species/speciesmodel.h"
+#include "widgets/savefiledialog.h"
 
 #include <QDataWidgetMapper>
 #include <QDir>
@@ -139,6 +141,12 @@ void MainWindow::updateImageFromSpecies()
 QString MainWindow::jsonFilter()
 {
     return tr("JSON Files (*.json);;All Files (*)");
+}
+
+QString MainWindow::askJsonSaveName(const QString& caption, const QString& start)
+{
+    return SaveFileDialog::getSaveFileName(this, caption, start, jsonFilter(),
+                                           JsonFileName::completed);
 }
 
 bool MainWindow::writeJsonFile(const QString& path, const QJsonDocument& document,

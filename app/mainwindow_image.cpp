@@ -30,6 +30,20 @@ QString secondsOf(std::chrono::milliseconds duration)
 {
     return QString::number(double(duration.count()) / 1000.0);
 }
+
+// Why a download failed: the server's status where it refused ("HTTP 404
+// Not Found"), else the network's reason ("Host ... not found"), also for a
+// transfer broken off after a good status.
+QString failureReason(const QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() < 400)
+        return reply->errorString();
+    const QString phrase =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+    const QString code = QStringLiteral("HTTP %1").arg(status.toInt());
+    return phrase.isEmpty() ? code : code + QLatin1Char(' ') + phrase;
+}
 } // namespace
 
 void MainWindow::setImageDownloadTimeouts(std::chrono::milliseconds silence,
@@ -73,7 +87,9 @@ void MainWindow::onImageDownloaded(QNetworkReply* reply)
         const bool received = reply->error() == QNetworkReply::NoError;
         const QImage image = received ? StructurePicture::decode(reply->readAll()) : QImage();
         if (!received) {
-            QMessageBox::critical(this, tr("Download Failed"), tr("Failed to download the image."));
+            QMessageBox::critical(this, tr("Download Failed"),
+                                  tr("Failed to download the image.") + QLatin1Char('\n') +
+                                      failureReason(reply));
         } else if (image.isNull()) {
             QMessageBox::critical(this, tr("Image Error"), tr("Failed to load the image data."));
         } else {

@@ -63,6 +63,10 @@ bool MainWindow::loadJSONSpectrum()
                               tr("Spectrum not found in JSON file. Load aborted."));
         return false;
     }
+    // Refused here as a species file's spectrum is, so that no way in takes
+    // a spectrum that Open would then refuse.
+    if (!isWithinSpectrumLimit({object}))
+        return false;
     createNewSpectrumWindow(SpectrumEnvelope::unwrap(object));
     setlastfolder(fileName);
     return true;
@@ -76,8 +80,7 @@ void MainWindow::saveSpectrumToFile()
         QMessageBox::warning(this, tr("Error"), tr("No active spectrum window to save."));
         return;
     }
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save Spectrum"), lastfolder(), jsonFilter());
+    const QString fileName = askJsonSaveName(tr("Save Spectrum"), lastfolder());
     if (fileName.isEmpty())
         return;
 
@@ -111,6 +114,8 @@ void MainWindow::pasteSpectrumFromClipboard()
         QMessageBox::critical(this, tr("Error"), tr("Format error, cannot paste."));
         return;
     }
+    if (!isWithinSpectrumLimit({document.object()}))
+        return;
     createNewSpectrumWindow(SpectrumEnvelope::unwrap(document.object()));
 }
 

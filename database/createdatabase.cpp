@@ -1,6 +1,9 @@
 #include "database/createdatabase.h"
 #include "ui_createdatabase.h"
 
+#include "species/jsonfilename.h"
+#include "widgets/savefiledialog.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -25,9 +28,11 @@ CreateDatabase::~CreateDatabase()
 void CreateDatabase::setDatabase()
 {
     const QString start = databaseFileName.isEmpty() ? lastFolder() : databaseFileName;
-    // A cancelled choice forgets the earlier one.
-    databaseFileName = QFileDialog::getSaveFileName(this, tr("Database will be saved to..."), start,
-                                                    tr("JSON Files (*.json)"));
+    // A cancelled choice forgets the earlier one. A name typed without an
+    // extension is given ".json", which the open dialogs show.
+    databaseFileName =
+        SaveFileDialog::getSaveFileName(this, tr("Database will be saved to..."), start,
+                                        tr("JSON Files (*.json)"), JsonFileName::completed);
     ui->label_5->setText(databaseFileName.isEmpty() ? QString()
                                                     : QFileInfo(databaseFileName).fileName());
 }

@@ -50,6 +50,7 @@ private slots:
     void failedWriteIsReportedAndKeepsTheOldFile();
 
     void newAndDeleteMarkModified();
+    void buildingAWindowMarksNothing();
     void deleteClosesTheActiveWindowOnly();
     void deleteWithoutWindowDoesNothing();
     void closeButtonMarksNothing();
@@ -237,14 +238,13 @@ void TestMainWindowSpectra::fileAndClipboardHoldTheRecordWithItsType()
     QVERIFY(spectrum);
     const QJsonObject expected = withType(spectrum->toJson());
 
-    // No extension is added to the chosen name.
-    const QString path = folder->filePath(QStringLiteral("CH4-spectrum"));
+    // A name typed without an extension is given ".json", which Open shows.
     {
-        const FileDialogAnswerer answerer(path);
+        const FileDialogAnswerer answerer(folder->filePath(QStringLiteral("CH4-spectrum")));
         trigger("actionSaveSpectrumAs");
     }
-    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"CH4-spectrum"});
-    const QByteArray file = TestFiles::read(path);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"CH4-spectrum.json"});
+    const QByteArray file = TestFiles::read(folder->filePath(QStringLiteral("CH4-spectrum.json")));
     QCOMPARE(QJsonDocument::fromJson(file).object(), expected);
     QCOMPARE(file, QJsonDocument(expected).toJson(QJsonDocument::Indented));
 
@@ -492,6 +492,22 @@ void TestMainWindowSpectra::newAndDeleteMarkModified()
     QVERIFY(!spectrum);
     QVERIFY(!subWindow);
     QCOMPARE(window->windowTitle(), marked);
+}
+
+// Only a window joining the document changes it: one built and dropped, as
+// by a cancelled Open, leaves it as it was.
+void TestMainWindowSpectra::buildingAWindowMarksNothing()
+{
+    const QString title = unmarkedTitle();
+    {
+        const SpectrumWindow empty(window.get());
+        const SpectrumWindow loaded(QJsonObject{{"Title", "TPES"},
+                                                {"SpectType", 4},
+                                                {"E", QJsonArray{12.6}},
+                                                {"I", QJsonArray{0.1}}},
+                                    window.get());
+    }
+    QCOMPARE(window->windowTitle(), title);
 }
 
 void TestMainWindowSpectra::deleteClosesTheActiveWindowOnly()

@@ -240,13 +240,13 @@ void TestCreateDatabase::setDatabaseTakesTheChosenPath()
     QCOMPARE(dialog->createfilename(), path);
     QCOMPARE(child<QLabel>(dialog, "label_5")->text(), "database.json");
 
-    // The next choice starts at the chosen file, and no suffix is added.
-    const QString other = folder->filePath(QStringLiteral("out/other"));
-    const FileDialogAnswerer answerer(other);
+    // The next choice starts at the chosen file; a name typed without an
+    // extension is given ".json".
+    const FileDialogAnswerer answerer(folder->filePath(QStringLiteral("out/other")));
     dialog->setDatabase();
     QCOMPARE(answerer.dialogs().constFirst().folder, folder->filePath(QStringLiteral("out")));
-    QCOMPARE(dialog->createfilename(), other);
-    QCOMPARE(child<QLabel>(dialog, "label_5")->text(), "other");
+    QCOMPARE(dialog->createfilename(), folder->filePath(QStringLiteral("out/other.json")));
+    QCOMPARE(child<QLabel>(dialog, "label_5")->text(), "other.json");
 }
 
 void TestCreateDatabase::cancelledSecondSetDatabaseForgetsThePath()
