@@ -125,6 +125,17 @@ void registerBenchmarks(const Data& fixed, const Data* e18)
         setPointCount(state, std::size_t(fixed.points.size()));
     })->Unit(benchmark::kMillisecond);
 
+    // The point text of a record written and parsed, without the editor
+    // that dominates loading with one.
+    benchmark::RegisterBenchmark("load_record", [&fixed](benchmark::State& state) {
+        SpectrumModel model;
+        for (auto _ : state) {
+            model.loadFromJson(fixed.record);
+            benchmark::ClobberMemory();
+        }
+        setPointCount(state, std::size_t(fixed.points.size()));
+    })->Unit(benchmark::kMillisecond);
+
     benchmark::RegisterBenchmark("normalize", [&fixed](benchmark::State& state) {
         for (auto _ : state) {
             QString text;
@@ -143,6 +154,18 @@ void registerBenchmarks(const Data& fixed, const Data* e18)
             benchmark::DoNotOptimize(intensities.data());
         }
         setPointCount(state, energies.size());
+    })->Unit(benchmark::kMillisecond);
+
+    // Sparse's work on the points: the grid and its text.
+    benchmark::RegisterBenchmark("resample_text", [&fixed](benchmark::State& state) {
+        for (auto _ : state) {
+            QString text;
+            SpectrumMath::resampledText(fixed.points, &text);
+            benchmark::DoNotOptimize(text.data());
+        }
+        QString text;
+        SpectrumMath::resampledText(fixed.points, &text);
+        setPointCount(state, std::size_t(text.count(u'\n') + 1));
     })->Unit(benchmark::kMillisecond);
 
     // Fixed-decimal point text as resampling writes it, lines joined into one text.
