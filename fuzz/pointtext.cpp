@@ -1,14 +1,18 @@
 // Point text as typed or pasted: the line parser, the take-up the spectrum
-// model keeps its lines with, and normalization and resampling of the result.
+// model keeps its lines with, the text a record's points are shown with, and
+// normalization and resampling of the result.
 
 #include "fuzzapplication.h"
 
+#include "spectrum/numberformat.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrummath.h"
 
 #include <QString>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 using FuzzApplication::require;
@@ -18,6 +22,22 @@ namespace {
 // are cut short here only to keep the search fast. The limit itself is
 // still reached through the grid count.
 constexpr double searchedRangeLimit = 2.0;
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void checkShortestText(const QList<QPointF>& points)
+{
+    for (const QPointF& point : points) {
+        QString line;
+        NumberFormat::appendShortestPair(&line, point.x(), point.y());
+        const std::optional<QPointF> back = PointText::parseLine(line);
+        require(back && sameBits(back->x(), point.x()) && sameBits(back->y(), point.y()),
+                "the shortest text reads back as the same doubles");
+    }
+}
 
 void checkNormalization(const QList<QPointF>& points)
 {
@@ -80,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(!line.isEmpty(), "no empty line kept");
     require(PointText::parseText(text) == points, "the points of the kept lines");
 
+    checkShortestText(points);
     checkNormalization(points);
     checkResampling(points);
     return 0;

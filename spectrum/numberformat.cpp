@@ -1,5 +1,9 @@
 #include "spectrum/numberformat.h"
 
+#include <QLocale>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,24 +33,20 @@ constexpr std::uint64_t powersOfTen[] = {1ull,
                                          1000000000000000000ull};
 constexpr int maxFastDecimals = 9;
 constexpr std::uint64_t maxFixedScaled = powersOfTen[18];
-constexpr int significantDigits = 6;
-constexpr std::uint64_t smallestSixDigits = 100000;
-constexpr std::uint64_t smallestSevenDigits = 1000000;
+// The shortest digits of a double are at most 17; plain decimal notation
+// holds at least six of them, as in QString::number's default 'g'.
+constexpr int maxShortestDigits = 17;
+constexpr int minimumPrecision = 6;
 
 // Room for a sign, 18 digits, a point and more; and for a pair of them.
 constexpr int numberCapacity = 32;
 constexpr int pairCapacity = 2 * numberCapacity + 2;
 
-enum class Rounding
-{
-    TiesAwayFromZero, // how the toolkit rounds both its fixed and its general format
-    Down
-};
-
 // value × 10^power as an integer, computed exactly from the bits of the
-// double. value is finite and positive, |power| at most 18. False when the
+// double and rounded half away from zero, as the toolkit's fixed format
+// rounds. value is finite and positive, |power| at most 18. False when the
 // operands or the result leave what 128-bit arithmetic covers.
-bool scaled(double value, int power, Rounding rounding, std::uint64_t* result)
+bool scaled(double value, int power, std::uint64_t* result)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -89,7 +89,7 @@ bool scaled(double value, int power, Rounding rounding, std::uint64_t* result)
         const UInt128 remainder = numerator - quotient * denominator;
         roundUp = 2 * remainder >= denominator;
     }
-    if (rounding == Rounding::TiesAwayFromZero && roundUp)
+    if (roundUp)
         ++quotient;
     if (quotient > UINT64_MAX)
         return false;
@@ -121,8 +121,7 @@ char* writeFixed(char* out, double value, int decimals)
     if (!std::isfinite(value) || decimals < 0 || decimals > maxFastDecimals)
         return nullptr;
     std::uint64_t digits = 0;
-    if (value != 0 && (!scaled(std::fabs(value), decimals, Rounding::TiesAwayFromZero, &digits) ||
-                       digits >= maxFixedScaled))
+    if (value != 0 && (!scaled(std::fabs(value), decimals, &digits) || digits >= maxFixedScaled))
         return nullptr;
     if (value < 0)
         *out++ = '-';
@@ -135,60 +134,46 @@ char* writeFixed(char* out, double value, int decimals)
     return out;
 }
 
-// QString::number(value, 'g', 6) into out; nullptr when the value is left to
-// the toolkit. Six significant digits, trailing zeros dropped; exponent
-// notation below 1e-4 and from 1e6 on, with a signed exponent of at least two
-// digits. Zero, negative zero included, is "0".
-char* writeGeneral(char* out, double value)
+// NumberFormat::shortest(value) into out; nullptr when the value is not
+// finite. std::to_chars finds the shortest digits; only their layout is done
+// here.
+char* writeShortest(char* out, double value)
 {
+    if (!std::isfinite(value))
+        return nullptr;
+    if (std::signbit(value))
+        *out++ = '-';
     if (value == 0) {
         *out++ = '0';
         return out;
     }
-    const double magnitude = std::fabs(value);
-    if (!(magnitude >= 1e-5 && magnitude < 1e15))
-        return nullptr;
 
-    // The decimal exponent, exactly: the power of ten that puts the
-    // truncated value at six digits, found from an estimate.
-    int binaryExponent = 0;
-    std::frexp(magnitude, &binaryExponent);
-    int power = significantDigits - 1 - (binaryExponent - 1) * 1233 / 4096;
-    std::uint64_t digits = 0;
-    if (!scaled(magnitude, power, Rounding::Down, &digits))
-        return nullptr;
-    while (digits >= smallestSevenDigits) {
-        if (!scaled(magnitude, --power, Rounding::Down, &digits))
-            return nullptr;
+    // "d.ddde+XX" or "de-XX", with no trailing zeros among the digits.
+    char scientific[numberCapacity];
+    const std::to_chars_result converted =
+        std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                      std::chars_format::scientific);
+    char digits[maxShortestDigits];
+    int digitCount = 0;
+    const char* p = scientific;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[digitCount++] = *p;
     }
-    while (digits < smallestSixDigits) {
-        if (!scaled(magnitude, ++power, Rounding::Down, &digits))
-            return nullptr;
-    }
-    int exponent = significantDigits - 1 - power;
-    if (!scaled(magnitude, power, Rounding::TiesAwayFromZero, &digits))
-        return nullptr;
-    if (digits == smallestSevenDigits) { // 999999.5 and up round to a new digit
-        digits = smallestSixDigits;
-        ++exponent;
-    }
+    const bool negativeExponent = p[1] == '-';
+    int exponent = 0;
+    for (p += 2; p != converted.ptr; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent)
+        exponent = -exponent;
 
-    int digitCount = significantDigits;
-    while (digits % 10 == 0) {
-        digits /= 10;
-        --digitCount;
-    }
-    char text[significantDigits];
-    writeDigits(text, digits, digitCount);
-
-    if (value < 0)
-        *out++ = '-';
-    if (exponent < -4 || exponent >= significantDigits) {
-        *out++ = text[0];
+    const int precision = std::max(minimumPrecision, digitCount);
+    if (exponent < -4 || exponent >= precision) {
+        *out++ = digits[0];
         if (digitCount > 1) {
             *out++ = '.';
             for (int i = 1; i < digitCount; ++i)
-                *out++ = text[i];
+                *out++ = digits[i];
         }
         *out++ = 'e';
         *out++ = exponent < 0 ? '-' : '+';
@@ -196,11 +181,11 @@ char* writeGeneral(char* out, double value)
     }
     if (exponent >= 0) {
         for (int i = 0; i <= exponent; ++i)
-            *out++ = i < digitCount ? text[i] : '0';
+            *out++ = i < digitCount ? digits[i] : '0';
         if (digitCount > exponent + 1) {
             *out++ = '.';
             for (int i = exponent + 1; i < digitCount; ++i)
-                *out++ = text[i];
+                *out++ = digits[i];
         }
         return out;
     }
@@ -209,7 +194,7 @@ char* writeGeneral(char* out, double value)
     for (int i = -1; i > exponent; --i)
         *out++ = '0';
     for (int i = 0; i < digitCount; ++i)
-        *out++ = text[i];
+        *out++ = digits[i];
     return out;
 }
 
@@ -223,12 +208,12 @@ QString NumberFormat::fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-QString NumberFormat::general(double value)
+QString NumberFormat::shortest(double value)
 {
     char buffer[numberCapacity];
-    if (const char* end = writeGeneral(buffer, value))
+    if (const char* end = writeShortest(buffer, value))
         return QString(QLatin1String(buffer, end));
-    return QString::number(value, 'g', significantDigits);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 void NumberFormat::appendFixedPair(QString* text, double first, int firstDecimals, double second,
@@ -245,16 +230,16 @@ void NumberFormat::appendFixedPair(QString* text, double first, int firstDecimal
     *text += fixed(first, firstDecimals) + u' ' + fixed(second, secondDecimals);
 }
 
-void NumberFormat::appendGeneralPair(QString* text, double first, double second)
+void NumberFormat::appendShortestPair(QString* text, double first, double second)
 {
     char buffer[pairCapacity];
-    if (char* end = writeGeneral(buffer, first)) {
+    if (char* end = writeShortest(buffer, first)) {
         *end++ = ';';
         *end++ = ' ';
-        if ((end = writeGeneral(end, second))) {
+        if ((end = writeShortest(end, second))) {
             text->append(QLatin1String(buffer, end));
             return;
         }
     }
-    *text += general(first) + QStringLiteral("; ") + general(second);
+    *text += shortest(first) + QStringLiteral("; ") + shortest(second);
 }

@@ -252,7 +252,7 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
     const auto appendLine = [&text, &lineCount](double energy, double intensity) {
         if (lineCount++ > 0)
             text += u'\n';
-        NumberFormat::appendGeneralPair(&text, energy, intensity);
+        NumberFormat::appendShortestPair(&text, energy, intensity);
     };
     if (record.contains(QStringLiteral("Spectrum"))) {
         // The earlier form: one object with E and I per point.

@@ -1,11 +1,14 @@
 #include "spectrum/numberformat.h"
+#include "spectrum/pointtext.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 constexpr quint32 seed = 77031;
@@ -16,6 +19,28 @@ double fromBits(quint64 bits)
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The count of mantissa digits from the first to the last non-zero one.
+int significantDigits(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c == u'e')
+            break;
+        if (c.isDigit())
+            digits += c;
+    }
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return int(digits.size());
 }
 
 // Values whose text is hard to get right: signs and zeros, exact ties at
@@ -94,7 +119,7 @@ private slots:
     void knownTexts_data();
     void knownTexts();
     void fixedMatchesToolkit();
-    void generalMatchesToolkit();
+    void shortestReadsBack();
     void pairsJoinTheirParts();
 };
 
@@ -103,22 +128,42 @@ void TestNumberFormat::knownTexts_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("fixed");
-    QTest::addColumn<QString>("general");
+    QTest::addColumn<QString>("shortest");
 
-    QTest::addRow("negative zero") << -0.0 << 2 << "0.00"
-                                   << "0";
+    QTest::addRow("negative zero keeps its sign") << -0.0 << 2 << "0.00"
+                                                  << "-0";
     QTest::addRow("negative value rounding to zero") << -0.001 << 2 << "-0.00"
                                                      << "-0.001";
     QTest::addRow("tie rounds away from zero") << -0.125 << 2 << "-0.13"
                                                << "-0.125";
-    QTest::addRow("tie in six digits") << 1234565.0 << 0 << "1234565"
-                                       << "1.23457e+06";
-    QTest::addRow("rounding carries into a new digit") << 999999.5 << 0 << "1000000"
-                                                       << "1e+06";
+    QTest::addRow("seven digits stay plain") << 1234565.0 << 0 << "1234565"
+                                             << "1234565";
+    QTest::addRow("fixed rounding carries into a new digit") << 999999.5 << 0 << "1000000"
+                                                             << "999999.5";
+    QTest::addRow("six digits before the point") << 100000.0 << 1 << "100000.0"
+                                                 << "100000";
+    QTest::addRow("a million in exponent notation") << 1e6 << 0 << "1000000"
+                                                    << "1e+06";
     QTest::addRow("trailing zeros dropped") << 2.50 << 4 << "2.5000"
                                             << "2.5";
+    QTest::addRow("eight significant digits") << 12.345678 << 4 << "12.3457"
+                                              << "12.345678";
+    QTest::addRow("seventeen significant digits") << 0.1 + 0.2 << 2 << "0.30"
+                                                  << "0.30000000000000004";
+    QTest::addRow("1e-4 still plain") << 1e-4 << 5 << "0.00010"
+                                      << "0.0001";
     QTest::addRow("small values in exponent notation") << 1.5e-5 << 3 << "0.000"
                                                        << "1.5e-05";
+    QTest::addRow("smallest denormal") << 5e-324 << 2 << "0.00"
+                                       << "5e-324";
+    QTest::addRow("largest denormal") << 2.2250738585072009e-308 << 2 << "0.00"
+                                      << "2.225073858507201e-308";
+    QTest::addRow("three exponent digits") << 1e-300 << 2 << "0.00"
+                                           << "1e-300";
+    QTest::addRow("integer above 2^53") << 9007199254740994.0 << 0 << "9007199254740994"
+                                        << "9007199254740994";
+    QTest::addRow("2^64") << 1.8446744073709552e19 << 0 << "18446744073709551616"
+                          << "1.8446744073709552e+19";
     QTest::addRow("not finite") << std::numeric_limits<double>::infinity() << 2 << "inf"
                                 << "inf";
 }
@@ -128,10 +173,10 @@ void TestNumberFormat::knownTexts()
     QFETCH(double, value);
     QFETCH(int, decimals);
     QFETCH(QString, fixed);
-    QFETCH(QString, general);
+    QFETCH(QString, shortest);
 
     QCOMPARE(NumberFormat::fixed(value, decimals), fixed);
-    QCOMPARE(NumberFormat::general(value), general);
+    QCOMPARE(NumberFormat::shortest(value), shortest);
 }
 
 void TestNumberFormat::fixedMatchesToolkit()
@@ -151,16 +196,34 @@ void TestNumberFormat::fixedMatchesToolkit()
     }
 }
 
-void TestNumberFormat::generalMatchesToolkit()
+void TestNumberFormat::shortestReadsBack()
 {
-    const QList<double> values = awkwardValues();
-    for (const double value : values) {
-        const QString expected = QString::number(value, 'g', 6);
-        const QString text = NumberFormat::general(value);
-        if (text != expected) {
-            QFAIL(qPrintable(QStringLiteral("%1: \"%2\" instead of \"%3\"")
-                                 .arg(QString::number(value, 'g', 17), text, expected)));
-        }
+    QList<double> values = awkwardValues();
+    // Numbers of six significant digits, as files written with that rule hold them.
+    QRandomGenerator random(seed);
+    for (int i = 0; i < 100000; ++i) {
+        values << QStringLiteral("%1e%2")
+                      .arg(random.bounded(1, 1000000))
+                      .arg(int(random.bounded(80u)) - 40)
+                      .toDouble();
+    }
+    for (const double value : std::as_const(values)) {
+        if (!std::isfinite(value))
+            continue;
+        const QString text = NumberFormat::shortest(value);
+        const QString sixDigits = QString::number(value, 'g', 6);
+        const QString toolkitShortest = QString::number(value, 'g', QLocale::FloatingPointShortest);
+        const std::optional<QPointF> point = PointText::parseLine(text + QStringLiteral("; 1"));
+        const auto failure = [&](const char* what) {
+            return qPrintable(QStringLiteral("%1: \"%2\" %3")
+                                  .arg(QString::number(value, 'g', 17), text, QLatin1String(what)));
+        };
+        QVERIFY2(point && sameBits(point->x(), value), failure("does not read back"));
+        QVERIFY2(significantDigits(text) == significantDigits(toolkitShortest),
+                 failure("is not the shortest"));
+        // Subnormal values read back from six digits that are not their shortest.
+        if (std::isnormal(value) && sixDigits.toDouble() == value)
+            QVERIFY2(text == sixDigits, failure("differs from 'g' 6"));
     }
 }
 
@@ -174,10 +237,10 @@ void TestNumberFormat::pairsJoinTheirParts()
         NumberFormat::appendFixedPair(&fixed, first, 4, second, 2);
         QCOMPARE(fixed, QStringLiteral("before ") + QString::number(first, 'f', 4) + u' ' +
                             QString::number(second, 'f', 2));
-        QString general = QStringLiteral("before ");
-        NumberFormat::appendGeneralPair(&general, first, second);
-        QCOMPARE(general, QStringLiteral("before ") + QString::number(first, 'g', 6) +
-                              QStringLiteral("; ") + QString::number(second, 'g', 6));
+        QString shortest = QStringLiteral("before ");
+        NumberFormat::appendShortestPair(&shortest, first, second);
+        QCOMPARE(shortest, QStringLiteral("before ") + NumberFormat::shortest(first) +
+                               QStringLiteral("; ") + NumberFormat::shortest(second));
     }
 }
 
