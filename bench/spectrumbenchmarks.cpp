@@ -168,13 +168,14 @@ void registerBenchmarks(const Data& fixed, const Data* e18)
         setPointCount(state, std::size_t(text.count(u'\n') + 1));
     })->Unit(benchmark::kMillisecond);
 
-    // Fixed-decimal point text as resampling writes it, lines joined into one text.
+    // Point text as resampling writes it, lines joined into one text.
     benchmark::RegisterBenchmark("write_fixed_text", [&fixed](benchmark::State& state) {
         for (auto _ : state) {
             QString text;
             text.reserve(fixed.points.size() * 16);
             for (const QPointF& point : fixed.points) {
-                NumberFormat::appendFixedPair(&text, point.x(), 3, point.y(), 2);
+                NumberFormat::appendPoint(&text, point.x(), 3, NumberFormat::EnergyText::Fixed,
+                                          point.y());
                 text += u'\n';
             }
             benchmark::DoNotOptimize(text.data());

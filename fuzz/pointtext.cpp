@@ -44,8 +44,10 @@ void checkNormalization(const QList<QPointF>& points)
     QString text;
     if (SpectrumMath::normalizedText(points, &text) != SpectrumMath::NormalizeStatus::Done)
         return;
-    require(PointText::parseText(text).size() == points.size(),
-            "every normalized point is a line that parses");
+    const QList<QPointF> normalized = PointText::parseText(text);
+    require(normalized.size() == points.size(), "every normalized point is a line that parses");
+    for (qsizetype i = 0; i < points.size(); ++i)
+        require(sameBits(normalized[i].x(), points[i].x()), "normalizing keeps every energy");
 }
 
 void checkResampling(const QList<QPointF>& points)
@@ -73,8 +75,16 @@ void checkResampling(const QList<QPointF>& points)
         require(std::isfinite(intensity), "finite resampled intensities");
     QString text;
     require(SpectrumMath::resampledText(points, &text) == status, "the text as the grid");
-    require(PointText::parseText(text).size() == qsizetype(energies.size()),
+    const QList<QPointF> resampled = PointText::parseText(text);
+    require(resampled.size() == qsizetype(energies.size()),
             "every resampled point is a line that parses");
+    for (std::size_t i = 0; i < energies.size(); ++i) {
+        const QPointF& point = resampled[qsizetype(i)];
+        require(i == 0 || point.x() != resampled[qsizetype(i) - 1].x() ||
+                    energies[i] == energies[i - 1],
+                "distinct grid energies keep distinct texts");
+        require((point.y() == 0) == (intensities[i] == 0), "only a zero intensity is written as 0");
+    }
 }
 } // namespace
 

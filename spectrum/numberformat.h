@@ -22,12 +22,35 @@ QString fixed(double value, int decimals);
 // written by the toolkit ("inf", "nan").
 QString shortest(double value);
 
-// Appends fixed(first, firstDecimals) + " " + fixed(second, secondDecimals) to text.
-void appendFixedPair(QString* text, double first, int firstDecimals, double second,
-                     int secondDecimals);
+// fixed(value, decimals) where that text reads back as value, bit for bit,
+// else shortest(value): no value is changed.
+QString exactFixed(double value, int decimals);
+
+// An intensity as Normalize and Sparse write it: four significant digits in
+// fixed notation with at least two decimals, zeros after the second decimal
+// dropped ("5.00", "9.998", "0.0001234"); where four digits round to 10.00 or
+// more in magnitude that is fixed(value, 2) ("10.00", "1000.00"). A value that
+// four digits round below 1e-6 is written in exponent notation with four
+// significant digits, zeros dropped ("1.234e-07"). Zero, negative zero
+// included, is "0.00"; no other value gives 0 or a signed zero.
+QString intensity(double value);
+
+enum class EnergyText
+{
+    Fixed, // fixed(energy, decimals)
+    Exact  // exactFixed(energy, decimals)
+};
+
+// Appends the energy as energyText says, one space and intensity(intensity) to text.
+void appendPoint(QString* text, double energy, int energyDecimals, EnergyText energyText,
+                 double intensity);
 
 // Appends shortest(first) + "; " + shortest(second) to text.
 void appendShortestPair(QString* text, double first, double second);
+
+// The count of decimals of shortest(value) in plain decimal notation: 0 for
+// integers, 4 for 10.0004, 6 for 1.5e-05.
+int shortestDecimals(double value);
 
 } // namespace NumberFormat
 

@@ -120,6 +120,14 @@ private slots:
     void knownTexts();
     void fixedMatchesToolkit();
     void shortestReadsBack();
+    void shortestDecimals_data();
+    void shortestDecimals();
+    void exactFixedKeepsTheValue_data();
+    void exactFixedKeepsTheValue();
+    void exactFixedMatchesToolkit();
+    void intensityTexts_data();
+    void intensityTexts();
+    void intensityMatchesToolkitRounding();
     void pairsJoinTheirParts();
 };
 
@@ -227,16 +235,166 @@ void TestNumberFormat::shortestReadsBack()
     }
 }
 
+void TestNumberFormat::shortestDecimals_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addRow("integer") << 10.0 << 0;
+    QTest::addRow("zero") << 0.0 << 0;
+    QTest::addRow("three decimals") << 10.001 << 3;
+    QTest::addRow("four decimals") << 10.0004 << 4;
+    QTest::addRow("negative") << -2.25 << 2;
+    QTest::addRow("exponent notation") << 1.5e-5 << 6;
+    QTest::addRow("large integer in exponent notation") << 1e20 << 0;
+    QTest::addRow("seventeen digits") << 0.1 + 0.2 << 17;
+}
+
+void TestNumberFormat::shortestDecimals()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QCOMPARE(NumberFormat::shortestDecimals(value), decimals);
+}
+
+void TestNumberFormat::exactFixedKeepsTheValue_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("at most four decimals: the fixed text") << 10.5 << "10.5000";
+    QTest::addRow("four decimals") << 12.3456 << "12.3456";
+    QTest::addRow("five decimals: the shortest text") << 12.34561 << "12.34561";
+    QTest::addRow("small value that four decimals lose") << -0.00001 << "-1e-05";
+    QTest::addRow("integer above 2^53") << 9007199254740994.0 << "9007199254740994.0000";
+    QTest::addRow("above 2^53, not an integer in four decimals")
+        << 1.8446744073709552e19 << "18446744073709551616.0000";
+    QTest::addRow("negative zero keeps its sign") << -0.0 << "-0";
+}
+
+void TestNumberFormat::exactFixedKeepsTheValue()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(NumberFormat::exactFixed(value, 4), text);
+}
+
+void TestNumberFormat::exactFixedMatchesToolkit()
+{
+    for (const double v : awkwardValues()) {
+        if (!std::isfinite(v))
+            continue;
+        const QString exact = NumberFormat::exactFixed(v, 4);
+        const QString fixed = QString::number(v, 'f', 4);
+        const bool fixedKeeps = sameBits(fixed.toDouble(), v);
+        if (exact != (fixedKeeps ? fixed : NumberFormat::shortest(v))) {
+            QFAIL(qPrintable(QStringLiteral("%1: \"%2\"").arg(QString::number(v, 'g', 17), exact)));
+        }
+    }
+}
+
+void TestNumberFormat::intensityTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("from 10 on: two decimals") << 250.0 << "250.00";
+    QTest::addRow("1000") << 1000.0 << "1000.00";
+    QTest::addRow("more than four digits from 10 on") << 12345.678 << "12345.68";
+    QTest::addRow("negative") << -2000.0 << "-2000.00";
+    QTest::addRow("huge, left to the toolkit") << 1e20 << "100000000000000000000.00";
+    QTest::addRow("four digits, zeros beyond two decimals dropped") << 5.0 << "5.00";
+    QTest::addRow("two decimals suffice") << 9.98 << "9.98";
+    QTest::addRow("three decimals") << 1.2355 << "1.236";
+    QTest::addRow("rounded as the fixed format rounds: 1.2345 lies below the tie")
+        << 1.2345 << "1.234";
+    QTest::addRow("just below 9.9995 keeps three decimals") << 9.99949 << "9.999";
+    QTest::addRow("9.9996 rounds up to a fifth digit") << 9.9996 << "10.00";
+    QTest::addRow("negative, rounding up to a fifth digit") << -9.9996 << "-10.00";
+    QTest::addRow("float noise on 0.01") << 0.1 * 0.1 << "0.01";
+    QTest::addRow("small, four digits") << 0.0001234 << "0.0001234";
+    QTest::addRow("small negative") << -0.001 << "-0.001";
+    QTest::addRow("nine decimals") << 1.234e-6 << "0.000001234";
+    QTest::addRow("rounding up to 1e-6 stays fixed") << 9.9996e-7 << "0.000001";
+    QTest::addRow("below 1e-6: exponent notation") << 9.9994e-7 << "9.999e-07";
+    QTest::addRow("exponent notation, four digits") << 1.234e-7 << "1.234e-07";
+    QTest::addRow("exponent notation, zeros dropped") << -1e-7 << "-1e-07";
+    QTest::addRow("tiny, left to the toolkit") << 1.23456e-300 << "1.235e-300";
+    QTest::addRow("smallest denormal") << 5e-324 << "4.941e-324";
+    QTest::addRow("zero") << 0.0 << "0.00";
+    QTest::addRow("negative zero has no sign") << -0.0 << "0.00";
+    QTest::addRow("not finite") << std::numeric_limits<double>::infinity() << "inf";
+}
+
+void TestNumberFormat::intensityTexts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(NumberFormat::intensity(value), text);
+}
+
+void TestNumberFormat::intensityMatchesToolkitRounding()
+{
+    // The same text built from the toolkit's pieces: where four significant
+    // digits reach 10, its fixed format with two decimals; else its exponent
+    // format with three decimals gives the decimal exponent, and from it the
+    // fixed format with enough decimals for four digits, or, beyond nine
+    // decimals, the exponent format itself; zeros trimmed.
+    const auto expected = [](double value) {
+        if (value == 0)
+            return QStringLiteral("0.00");
+        QString scientific = QString::number(value, 'e', 3);
+        const int exponent = scientific.mid(scientific.indexOf(u'e') + 1).toInt();
+        if (exponent >= 1)
+            return QString::number(value, 'f', 2);
+        const int decimals = 3 - exponent;
+        if (decimals > 9) {
+            QString mantissa = scientific.left(scientific.indexOf(u'e'));
+            while (mantissa.endsWith(u'0'))
+                mantissa.chop(1);
+            if (mantissa.endsWith(u'.'))
+                mantissa.chop(1);
+            return mantissa + QStringLiteral("e-") +
+                   QStringLiteral("%1").arg(-exponent, 2, 10, QLatin1Char('0'));
+        }
+        QString fixed = QString::number(value, 'f', decimals);
+        for (int dropped = 0; dropped < decimals - 2 && fixed.endsWith(u'0'); ++dropped)
+            fixed.chop(1);
+        return fixed;
+    };
+    for (const double value : awkwardValues()) {
+        if (!std::isfinite(value))
+            continue;
+        const QString text = NumberFormat::intensity(value);
+        const auto failure = [&](const char* what) {
+            return qPrintable(QStringLiteral("%1: \"%2\" %3")
+                                  .arg(QString::number(value, 'g', 17), text, QLatin1String(what)));
+        };
+        QVERIFY2(text == expected(value), failure("differs from the toolkit's pieces"));
+        bool ok = false;
+        const double back = text.toDouble(&ok);
+        QVERIFY2(ok && (back == 0) == (value == 0) && !(back == 0 && std::signbit(back)),
+                 failure("turns a value into 0 or 0 into a value"));
+    }
+}
+
 void TestNumberFormat::pairsJoinTheirParts()
 {
     const double huge = 1e300;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const auto& [first, second] :
-         {std::pair{10.0, 5.25}, {huge, 1.0}, {1.0, huge}, {-0.0, nan}, {nan, -0.125}}) {
+    for (const auto& [first, second] : {std::pair{10.0, 5.25},
+                                        {10.00005, 1e-9},
+                                        {huge, 1.0},
+                                        {1.0, huge},
+                                        {-0.0, nan},
+                                        {nan, -0.125},
+                                        {1e-300, 1e-300}}) {
         QString fixed = QStringLiteral("before ");
-        NumberFormat::appendFixedPair(&fixed, first, 4, second, 2);
-        QCOMPARE(fixed, QStringLiteral("before ") + QString::number(first, 'f', 4) + u' ' +
-                            QString::number(second, 'f', 2));
+        NumberFormat::appendPoint(&fixed, first, 3, NumberFormat::EnergyText::Fixed, second);
+        QCOMPARE(fixed, QStringLiteral("before ") + NumberFormat::fixed(first, 3) + u' ' +
+                            NumberFormat::intensity(second));
+        QString exact = QStringLiteral("before ");
+        NumberFormat::appendPoint(&exact, first, 4, NumberFormat::EnergyText::Exact, second);
+        QCOMPARE(exact, QStringLiteral("before ") + NumberFormat::exactFixed(first, 4) + u' ' +
+                            NumberFormat::intensity(second));
         QString shortest = QStringLiteral("before ");
         NumberFormat::appendShortestPair(&shortest, first, second);
         QCOMPARE(shortest, QStringLiteral("before ") + NumberFormat::shortest(first) +
