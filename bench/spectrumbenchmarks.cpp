@@ -156,9 +156,11 @@ void registerBenchmarks(const Data& fixed, const Data* e18)
         setPointCount(state, energies.size());
     })->Unit(benchmark::kMillisecond);
 
-    // Sparse's work on the points: the grid and its text.
+    // Sparse's work on the points: the count of points closer than the grid
+    // step, the grid and its text.
     benchmark::RegisterBenchmark("resample_text", [&fixed](benchmark::State& state) {
         for (auto _ : state) {
+            benchmark::DoNotOptimize(SpectrumMath::closePointCount(fixed.points));
             QString text;
             SpectrumMath::resampledText(fixed.points, &text);
             benchmark::DoNotOptimize(text.data());

@@ -16,6 +16,9 @@ constexpr int normalizedEnergyDecimals = 4;
 // as it lies; beyond 9 decimals a shift is below what a spectrum resolves.
 constexpr int minResampledEnergyDecimals = 3;
 constexpr int maxResampledEnergyDecimals = 9;
+// Far above the rounding of a difference of energies up to a million eV, far
+// below any spacing a spectrum is recorded with.
+constexpr double closeTolerance = 1e-9;
 // Room for a typical point line, so that the text rarely grows while written.
 constexpr qsizetype estimatedLineLength = 16;
 } // namespace
@@ -103,6 +106,16 @@ SpectrumMath::ResampleStatus SpectrumMath::resample(const std::vector<double>& x
         intensities->push_back(intensity);
     }
     return ResampleStatus::Done;
+}
+
+qsizetype SpectrumMath::closePointCount(const QList<QPointF>& points)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        if (std::fabs(points[i].x() - points[i - 1].x()) < gridStep - closeTolerance)
+            ++count;
+    }
+    return count;
 }
 
 SpectrumMath::ResampleStatus SpectrumMath::resampledText(const QList<QPointF>& points,

@@ -49,6 +49,11 @@ enum class ResampleStatus
 ResampleStatus resample(const std::vector<double>& x, const std::vector<double>& y,
                         std::vector<double>* energies, std::vector<double>* intensities);
 
+// The points closer than gridStep to the point before them, in point order:
+// resampling merges them. Energies one step apart in decimal notation (10.000,
+// 10.001) are not counted, although their doubles lie a little closer.
+qsizetype closePointCount(const QList<QPointF>& points);
+
 // resample() of the points, written as text: the grid energy with 3 decimals,
 // or with as many as the first energy has up to 9; one space; the intensity
 // with four significant digits (NumberFormat::intensity). text is left alone

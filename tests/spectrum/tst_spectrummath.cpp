@@ -69,6 +69,8 @@ private slots:
     void resampledEnergiesStayDistinct_data();
     void resampledEnergiesStayDistinct();
     void normalizeKeepsEnergies();
+    void closePointCount_data();
+    void closePointCount();
     void resampleRefuses_data();
     void resampleRefuses();
     void resampleMatchesDirectDefinition_data();
@@ -251,6 +253,30 @@ void TestSpectrumMath::normalizeKeepsEnergies()
         QVERIFY2((lines[i].section(u' ', 1, 1).toDouble() == 0) == (input[i].y() == 0),
                  qPrintable(lines[i]));
     }
+}
+
+void TestSpectrumMath::closePointCount_data()
+{
+    QTest::addColumn<QList<QPointF>>("input");
+    QTest::addColumn<int>("count");
+    QTest::addRow("no points") << QList<QPointF>() << 0;
+    QTest::addRow("one point") << points({{10, 1}}) << 0;
+    QTest::addRow("1 meV apart in decimal")
+        << points({{10.000, 1}, {10.001, 2}, {10.002, 3}, {10.003, 4}}) << 0;
+    QTest::addRow("1 meV apart at 1000 eV")
+        << points({{1000.000, 1}, {1000.001, 2}, {1000.002, 3}}) << 0;
+    QTest::addRow("10 µeV apart")
+        << points({{12.34561, 1}, {12.34562, 2}, {12.34563, 4}, {12.34564, 2}, {12.34565, 1}}) << 4;
+    QTest::addRow("just below a step") << points({{10, 1}, {10.000999, 2}}) << 1;
+    QTest::addRow("repeated energies") << points({{1, 1}, {1, 2}, {2, 3}}) << 1;
+    QTest::addRow("descending, close") << points({{2, 1}, {1.9995, 2}, {1, 3}}) << 1;
+}
+
+void TestSpectrumMath::closePointCount()
+{
+    QFETCH(QList<QPointF>, input);
+    QFETCH(int, count);
+    QCOMPARE(SpectrumMath::closePointCount(input), qsizetype(count));
 }
 
 void TestSpectrumMath::resampleRefuses_data()
