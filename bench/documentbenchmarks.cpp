@@ -84,6 +84,13 @@ struct Data
 
 // Photoelectron bands on a 1 meV grid: a few Gaussians over a weak
 // baseline with noise from a 64-bit linear congruential generator.
+// Six significant digits, as the files that earlier versions of the editor
+// wrote hold them: the document stays the one measured before.
+double sixDigits(double value)
+{
+    return QString::number(value, 'g', 6).toDouble();
+}
+
 QJsonObject rawSpectrum(int number)
 {
     std::uint64_t state = 1 + std::uint64_t(number);
@@ -100,8 +107,8 @@ QJsonObject rawSpectrum(int number)
             intensity += (900.0 - 150.0 * band) *
                          std::exp(-(energy - centre) * (energy - centre) / (2 * width * width));
         }
-        energies.append(energy);
-        intensities.append(intensity);
+        energies.append(sixDigits(energy));
+        intensities.append(sixDigits(intensity));
     }
     return {
         {"Title", QStringLiteral("Band %1 of the cation, threshold photoelectrons").arg(number)},
@@ -146,7 +153,7 @@ QString smallPicture()
 }
 
 // The document as the editor writes it: each spectrum record as its model
-// gives it back, which keeps six significant digits of every number.
+// gives it back.
 bool writeSpeciesFile(const QString& path)
 {
     QList<QJsonObject> spectra;

@@ -126,6 +126,17 @@ void registerBenchmarks(const Data& fixed, const Data* e18)
         setPointCount(state, std::size_t(fixed.points.size()));
     })->Unit(benchmark::kMillisecond);
 
+    // The point text of a record written and parsed, without the editor
+    // that dominates loading with one.
+    benchmark::RegisterBenchmark("load_record", [&fixed](benchmark::State& state) {
+        SpectrumModel model;
+        for (auto _ : state) {
+            model.loadFromJson(fixed.record);
+            benchmark::ClobberMemory();
+        }
+        setPointCount(state, std::size_t(fixed.points.size()));
+    })->Unit(benchmark::kMillisecond);
+
     benchmark::RegisterBenchmark("normalize", [&fixed](benchmark::State& state) {
         for (auto _ : state) {
             QString text;
@@ -146,13 +157,28 @@ void registerBenchmarks(const Data& fixed, const Data* e18)
         setPointCount(state, energies.size());
     })->Unit(benchmark::kMillisecond);
 
-    // Fixed-decimal point text as resampling writes it, lines joined into one text.
+    // Sparse's work on the points: the count of points closer than the grid
+    // step, the grid and its text.
+    benchmark::RegisterBenchmark("resample_text", [&fixed](benchmark::State& state) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(SpectrumMath::closePointCount(fixed.points));
+            QString text;
+            SpectrumMath::resampledText(fixed.points, &text);
+            benchmark::DoNotOptimize(text.data());
+        }
+        QString text;
+        SpectrumMath::resampledText(fixed.points, &text);
+        setPointCount(state, std::size_t(text.count(u'\n') + 1));
+    })->Unit(benchmark::kMillisecond);
+
+    // Point text as resampling writes it, lines joined into one text.
     benchmark::RegisterBenchmark("write_fixed_text", [&fixed](benchmark::State& state) {
         for (auto _ : state) {
             QString text;
             text.reserve(fixed.points.size() * 16);
             for (const QPointF& point : fixed.points) {
-                NumberFormat::appendFixedPair(&text, point.x(), 3, point.y(), 2);
+                NumberFormat::appendPoint(&text, point.x(), 3, NumberFormat::EnergyText::Fixed,
+                                          point.y());
                 text += u'\n';
             }
             benchmark::DoNotOptimize(text.data());

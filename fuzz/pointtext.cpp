@@ -1,14 +1,18 @@
 // Point text as typed or pasted: the line parser, the take-up the spectrum
-// model keeps its lines with, and normalization and resampling of the result.
+// model keeps its lines with, the text a record's points are shown with, and
+// normalization and resampling of the result.
 
 #include "fuzzapplication.h"
 
+#include "spectrum/numberformat.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrummath.h"
 
 #include <QString>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 using FuzzApplication::require;
@@ -19,13 +23,31 @@ namespace {
 // still reached through the grid count.
 constexpr double searchedRangeLimit = 2.0;
 
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void checkShortestText(const QList<QPointF>& points)
+{
+    for (const QPointF& point : points) {
+        QString line;
+        NumberFormat::appendShortestPair(&line, point.x(), point.y());
+        const std::optional<QPointF> back = PointText::parseLine(line);
+        require(back && sameBits(back->x(), point.x()) && sameBits(back->y(), point.y()),
+                "the shortest text reads back as the same doubles");
+    }
+}
+
 void checkNormalization(const QList<QPointF>& points)
 {
     QString text;
     if (SpectrumMath::normalizedText(points, &text) != SpectrumMath::NormalizeStatus::Done)
         return;
-    require(PointText::parseText(text).size() == points.size(),
-            "every normalized point is a line that parses");
+    const QList<QPointF> normalized = PointText::parseText(text);
+    require(normalized.size() == points.size(), "every normalized point is a line that parses");
+    for (qsizetype i = 0; i < points.size(); ++i)
+        require(sameBits(normalized[i].x(), points[i].x()), "normalizing keeps every energy");
 }
 
 void checkResampling(const QList<QPointF>& points)
@@ -53,8 +75,16 @@ void checkResampling(const QList<QPointF>& points)
         require(std::isfinite(intensity), "finite resampled intensities");
     QString text;
     require(SpectrumMath::resampledText(points, &text) == status, "the text as the grid");
-    require(PointText::parseText(text).size() == qsizetype(energies.size()),
+    const QList<QPointF> resampled = PointText::parseText(text);
+    require(resampled.size() == qsizetype(energies.size()),
             "every resampled point is a line that parses");
+    for (std::size_t i = 0; i < energies.size(); ++i) {
+        const QPointF& point = resampled[qsizetype(i)];
+        require(i == 0 || point.x() != resampled[qsizetype(i) - 1].x() ||
+                    energies[i] == energies[i - 1],
+                "distinct grid energies keep distinct texts");
+        require((point.y() == 0) == (intensities[i] == 0), "only a zero intensity is written as 0");
+    }
 }
 } // namespace
 
@@ -80,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(!line.isEmpty(), "no empty line kept");
     require(PointText::parseText(text) == points, "the points of the kept lines");
 
+    checkShortestText(points);
     checkNormalization(points);
     checkResampling(points);
     return 0;

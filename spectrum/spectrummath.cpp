@@ -2,6 +2,7 @@
 
 #include "spectrum/numberformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,14 @@
 namespace {
 constexpr double normalizedMaximum = 1000.0;
 constexpr int normalizedEnergyDecimals = 4;
-constexpr int resampledEnergyDecimals = 3;
-constexpr int intensityDecimals = 2;
+// Grid energies have at least the step's 3 decimals and those of the first
+// energy, so that a grid shifted off the whole millielectronvolts is written
+// as it lies; beyond 9 decimals a shift is below what a spectrum resolves.
+constexpr int minResampledEnergyDecimals = 3;
+constexpr int maxResampledEnergyDecimals = 9;
+// Far above the rounding of a difference of energies up to a million eV, far
+// below any spacing a spectrum is recorded with.
+constexpr double closeTolerance = 1e-9;
 // Room for a typical point line, so that the text rarely grows while written.
 constexpr qsizetype estimatedLineLength = 16;
 } // namespace
@@ -43,8 +50,8 @@ SpectrumMath::NormalizeStatus SpectrumMath::normalizedText(const QList<QPointF>&
     for (qsizetype i = 0; i < points.size(); ++i) {
         if (i > 0)
             result += u'\n';
-        NumberFormat::appendFixedPair(&result, points[i].x(), normalizedEnergyDecimals,
-                                      normalized(points[i].y()), intensityDecimals);
+        NumberFormat::appendPoint(&result, points[i].x(), normalizedEnergyDecimals,
+                                  NumberFormat::EnergyText::Exact, normalized(points[i].y()));
     }
     *text = std::move(result);
     return NormalizeStatus::Done;
@@ -101,6 +108,16 @@ SpectrumMath::ResampleStatus SpectrumMath::resample(const std::vector<double>& x
     return ResampleStatus::Done;
 }
 
+qsizetype SpectrumMath::closePointCount(const QList<QPointF>& points)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        if (std::fabs(points[i].x() - points[i - 1].x()) < gridStep - closeTolerance)
+            ++count;
+    }
+    return count;
+}
+
 SpectrumMath::ResampleStatus SpectrumMath::resampledText(const QList<QPointF>& points,
                                                          QString* text)
 {
@@ -119,13 +136,15 @@ SpectrumMath::ResampleStatus SpectrumMath::resampledText(const QList<QPointF>& p
     if (status != ResampleStatus::Done)
         return status;
 
+    const int energyDecimals = std::clamp(NumberFormat::shortestDecimals(x.front()),
+                                          minResampledEnergyDecimals, maxResampledEnergyDecimals);
     QString result;
     result.reserve(qsizetype(energies.size()) * estimatedLineLength);
     for (std::size_t i = 0; i < energies.size(); ++i) {
         if (i > 0)
             result += u'\n';
-        NumberFormat::appendFixedPair(&result, energies[i], resampledEnergyDecimals, intensities[i],
-                                      intensityDecimals);
+        NumberFormat::appendPoint(&result, energies[i], energyDecimals,
+                                  NumberFormat::EnergyText::Fixed, intensities[i]);
     }
     *text = std::move(result);
     return ResampleStatus::Done;

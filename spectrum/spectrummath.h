@@ -27,9 +27,10 @@ enum class NormalizeStatus
     NotFinite    // an intensity would overflow to an infinity
 };
 
-// The points rescaled so that the largest intensity becomes 1000: energy with
-// 4 decimals, one space, intensity with 2. text is left alone unless the
-// result is Done.
+// The points rescaled so that the largest intensity becomes 1000: the energy
+// unchanged, with 4 decimals where those give it back exactly; one space; the
+// intensity with four significant digits (NumberFormat::intensity). text is
+// left alone unless the result is Done.
 NormalizeStatus normalizedText(const QList<QPointF>& points, QString* text);
 
 enum class ResampleStatus
@@ -48,8 +49,15 @@ enum class ResampleStatus
 ResampleStatus resample(const std::vector<double>& x, const std::vector<double>& y,
                         std::vector<double>* energies, std::vector<double>* intensities);
 
-// resample() of the points, written as text: energy with 3 decimals, one
-// space, intensity with 2. text is left alone unless the result is Done.
+// The points closer than gridStep to the point before them, in point order:
+// resampling merges them. Energies one step apart in decimal notation (10.000,
+// 10.001) are not counted, although their doubles lie a little closer.
+qsizetype closePointCount(const QList<QPointF>& points);
+
+// resample() of the points, written as text: the grid energy with 3 decimals,
+// or with as many as the first energy has up to 9; one space; the intensity
+// with four significant digits (NumberFormat::intensity). text is left alone
+// unless the result is Done.
 ResampleStatus resampledText(const QList<QPointF>& points, QString* text);
 
 } // namespace SpectrumMath

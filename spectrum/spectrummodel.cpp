@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTimer>
@@ -214,9 +215,33 @@ bool SpectrumModel::takeUpPendingEdit()
     return true;
 }
 
+QWidget* SpectrumModel::parentWidget() const
+{
+    return qobject_cast<QWidget*>(QObject::parent());
+}
+
 void SpectrumModel::refuse(const QString& text) const
 {
-    QMessageBox::warning(qobject_cast<QWidget*>(QObject::parent()), tr("Error"), text);
+    QMessageBox::warning(parentWidget(), tr("Error"), text);
+}
+
+bool SpectrumModel::mayMergePoints(const QList<QPointF>& points) const
+{
+    const qsizetype close = SpectrumMath::closePointCount(points);
+    if (close == 0)
+        return true;
+    const QLocale english(QLocale::English);
+    QMessageBox question(
+        QMessageBox::Question, tr("Sparse"),
+        tr("%1 of %2 points lie closer together than 1 meV. Resampling onto the "
+           "1 meV grid will merge them.")
+            .arg(english.toString(qlonglong(close)), english.toString(qlonglong(points.size()))),
+        QMessageBox::Cancel, parentWidget());
+    const QPushButton* resample = question.addButton(tr("Resample"), QMessageBox::AcceptRole);
+    // Detail lost by a stray click is not won back: keeping the points is the default.
+    question.setDefaultButton(QMessageBox::Cancel);
+    question.exec();
+    return question.clickedButton() == resample;
 }
 
 QJsonObject SpectrumModel::toJson() const
@@ -277,7 +302,7 @@ void SpectrumModel::loadFromJson(const QJsonObject& record)
     const auto appendLine = [&text, &lineCount](double energy, double intensity) {
         if (lineCount++ > 0)
             text += u'\n';
-        NumberFormat::appendGeneralPair(&text, energy, intensity);
+        NumberFormat::appendShortestPair(&text, energy, intensity);
     };
     if (record.contains(QStringLiteral("Spectrum"))) {
         // The earlier form: one object with E and I per point.
@@ -330,7 +355,7 @@ void SpectrumModel::makePointsSparser()
 
     const bool tookUpEdit = takeUpPendingEdit();
     const QList<QPointF> points = getXYVectors();
-    if (points.isEmpty()) {
+    if (points.isEmpty() || !mayMergePoints(points)) {
         if (tookUpEdit)
             emit spectrumDataChanged();
         return;

@@ -12,6 +12,7 @@
 
 class QPlainTextEdit;
 class QTimer;
+class QWidget;
 
 // One spectrum while it is edited: sixteen metadata columns in a single row,
 // and the point text, which lives in a plain-text editor of which the model
@@ -89,7 +90,11 @@ private:
     void takeUpEditorText();
     void replaceLines(QString text, qsizetype expectedLines);
     bool takeUpPendingEdit();
+    QWidget* parentWidget() const;
     void refuse(const QString& text) const;
+    // Asks before a resampling that merges points closer than the grid step;
+    // true to go on, also when no points are that close.
+    bool mayMergePoints(const QList<QPointF>& points) const;
 
     QTimer* refreshTimer;
     QPlainTextEdit* textEdit;

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiArea>
@@ -78,11 +77,8 @@ const QString untitled = QStringLiteral("QUORVEL Entry Edit - (untitled)");
 const QString marked = untitled + QStringLiteral(" *");
 const QStringList jsonFilters = {"JSON Files (*.json)", "All Files (*)"};
 
-// Typed energies and intensities, and how the record reader gives them back:
-// six significant digits.
+// Typed energies and intensities, with more digits than six.
 const QString typedPoints = QStringLiteral("12.6123456; 0.123456789\n12.7; 2.50\n12.8; 1000.0001");
-const QJsonArray readEnergies = {12.6123, 12.7, 12.8};
-const QJsonArray readIntensities = {0.123457, 2.5, 1000};
 
 QJsonObject withType(QJsonObject record)
 {
@@ -195,9 +191,6 @@ void TestMainWindowSpectra::roundTrip()
     SpectrumWindow* first = newFilledWindow(type, typedPoints);
     QVERIFY(first);
     const QJsonObject record = first->toJson();
-    QJsonObject expected = record;
-    expected.insert("E", readEnergies);
-    expected.insert("I", readIntensities);
 
     // Saving and copying leave the document as it was; only a file operation
     // moves the last folder.
@@ -228,7 +221,7 @@ void TestMainWindowSpectra::roundTrip()
     QCOMPARE(windows.size(), 2);
     QCOMPARE(windows.first(), first);
     QCOMPARE(first->toJson(), record);
-    QCOMPARE(windows.last()->toJson(), expected);
+    QCOMPARE(windows.last()->toJson(), record);
     QCOMPARE(window->windowTitle(), marked);
 }
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -65,6 +66,11 @@ private slots:
     void normalizingTwiceGivesTheSameText();
     void resample_data();
     void resample();
+    void resampledEnergiesStayDistinct_data();
+    void resampledEnergiesStayDistinct();
+    void normalizeKeepsEnergies();
+    void closePointCount_data();
+    void closePointCount();
     void resampleRefuses_data();
     void resampleRefuses();
     void resampleMatchesDirectDefinition_data();
@@ -84,8 +90,17 @@ void TestSpectrumMath::normalize_data()
         << QStringList{"1.0000 1000.00", "2.0000 500.00", "3.0000 1000.00"};
     QTest::addRow("all negative: the largest signed value")
         << points({{1, -5}, {2, -10}}) << QStringList{"1.0000 1000.00", "2.0000 2000.00"};
-    QTest::addRow("rounded to 4 and 2 decimals")
-        << points({{1.234567, 1}, {2.00006, 3}}) << QStringList{"1.2346 333.33", "2.0001 1000.00"};
+    QTest::addRow("energies with more than 4 decimals kept as they are")
+        << points({{1.234567, 1}, {2.00006, 3}})
+        << QStringList{"1.234567 333.33", "2.00006 1000.00"};
+    QTest::addRow("five energies 10 µeV apart stay five")
+        << points({{12.34561, 1}, {12.34562, 2}, {12.34563, 4}, {12.34564, 2}, {12.34565, 1}})
+        << QStringList{"12.34561 250.00", "12.34562 500.00", "12.34563 1000.00", "12.34564 500.00",
+                       "12.34565 250.00"};
+    QTest::addRow("small intensities keep four significant digits")
+        << points({{1, 1}, {2, 2e6}, {3, 12345}, {4, -1e-3}, {5, 0}, {6, 19998}, {7, 19999.2}})
+        << QStringList{"1.0000 0.0005", "2.0000 1000.00", "3.0000 6.173", "4.0000 -5e-07",
+                       "5.0000 0.00",   "6.0000 9.999",   "7.0000 10.00"};
     QTest::addRow("order and repeated energies kept")
         << points({{3, 1}, {1, 2}, {1, 2}})
         << QStringList{"3.0000 500.00", "1.0000 1000.00", "1.0000 1000.00"};
@@ -149,6 +164,12 @@ void TestSpectrumMath::resample_data()
     QTest::addRow("energies out of order")
         << points({{1, 0}, {3, 20}, {2, 0}, {4, 20}}) << -1
         << QStringList{"1.001 0.01", "3.999 19.99", "2.000 10.00", "3.000 20.00", "3.200 12.00"};
+    QTest::addRow("first energy with four decimals: the grid as it lies")
+        << points({{10.0004, 0}, {10.0104, 100}}) << -1
+        << QStringList{"10.0014 10.00", "10.0094 90.00", "10.0024 20.00"};
+    QTest::addRow("infrared intensities keep four significant digits")
+        << points({{1000.0, 1e-5}, {1000.004, 0.05}, {1000.008, 2e-5}}) << 7
+        << QStringList{"1000.001 0.01251", "1000.007 0.01252", "1000.004 0.05", "1000.005 0.03751"};
 }
 
 void TestSpectrumMath::resample()
@@ -166,6 +187,96 @@ void TestSpectrumMath::resample()
     QCOMPARE(lines.last(), someLines.at(1));
     for (const QString& line : someLines)
         QVERIFY2(lines.contains(line), qPrintable(line));
+}
+
+void TestSpectrumMath::resampledEnergiesStayDistinct_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<int>("decimals");
+    QTest::addRow("whole electronvolts") << 10.0 << 3;
+    QTest::addRow("three decimals") << 7.125 << 3;
+    QTest::addRow("four decimals") << 10.0004 << 4;
+    QTest::addRow("five decimals") << 10.00045 << 5;
+    QTest::addRow("six decimals") << 123.456789 << 6;
+    QTest::addRow("in exponent notation") << 1.5e-5 << 6;
+    QTest::addRow("more than nine decimals") << 10.0000000001 << 9;
+}
+
+void TestSpectrumMath::resampledEnergiesStayDistinct()
+{
+    QFETCH(double, first);
+    QFETCH(int, decimals);
+
+    const QList<QPointF> input = points({{first, 1}, {first + 0.3, 2}, {first + 0.5, -1}});
+    QString text;
+    QCOMPARE(SpectrumMath::resampledText(input, &text), Status::Done);
+    std::vector<double> energies;
+    std::vector<double> intensities;
+    SpectrumMath::resample({first, first + 0.3, first + 0.5}, {1, 2, -1}, &energies, &intensities);
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(std::size_t(lines.size()), energies.size());
+    const double halfUnit = 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9);
+    QString previous;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString energy = lines[i].section(u' ', 0, 0);
+        QVERIFY2(energy != previous, qPrintable(energy));
+        QCOMPARE(energy.size() - energy.indexOf(u'.') - 1, decimals);
+        QVERIFY2(std::fabs(energy.toDouble() - energies[std::size_t(i)]) <= halfUnit,
+                 qPrintable(energy));
+        previous = energy;
+    }
+}
+
+void TestSpectrumMath::normalizeKeepsEnergies()
+{
+    // Energies typed with at most four decimals, as today's texts hold them,
+    // and energies of any precision.
+    QRandomGenerator random(1618);
+    QList<QPointF> input;
+    for (int i = 0; i < 20000; ++i) {
+        const double energy =
+            i % 2 == 0 ? QString::number(random.bounded(100000000) / 1e4, 'f', 4).toDouble()
+                       : 5 + random.generateDouble() * 20;
+        input.append({energy, random.generateDouble() * 100 - 1});
+    }
+    QString text;
+    QCOMPARE(SpectrumMath::normalizedText(input, &text), NormalizeStatus::Done);
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.size(), input.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double energy = input[i].x();
+        const QString written = lines[i].section(u' ', 0, 0);
+        const double read = written.toDouble();
+        QVERIFY2(std::memcmp(&read, &energy, sizeof read) == 0, qPrintable(lines[i]));
+        if (i % 2 == 0)
+            QCOMPARE(written, QString::number(energy, 'f', 4));
+        QVERIFY2((lines[i].section(u' ', 1, 1).toDouble() == 0) == (input[i].y() == 0),
+                 qPrintable(lines[i]));
+    }
+}
+
+void TestSpectrumMath::closePointCount_data()
+{
+    QTest::addColumn<QList<QPointF>>("input");
+    QTest::addColumn<int>("count");
+    QTest::addRow("no points") << QList<QPointF>() << 0;
+    QTest::addRow("one point") << points({{10, 1}}) << 0;
+    QTest::addRow("1 meV apart in decimal")
+        << points({{10.000, 1}, {10.001, 2}, {10.002, 3}, {10.003, 4}}) << 0;
+    QTest::addRow("1 meV apart at 1000 eV")
+        << points({{1000.000, 1}, {1000.001, 2}, {1000.002, 3}}) << 0;
+    QTest::addRow("10 µeV apart")
+        << points({{12.34561, 1}, {12.34562, 2}, {12.34563, 4}, {12.34564, 2}, {12.34565, 1}}) << 4;
+    QTest::addRow("just below a step") << points({{10, 1}, {10.000999, 2}}) << 1;
+    QTest::addRow("repeated energies") << points({{1, 1}, {1, 2}, {2, 3}}) << 1;
+    QTest::addRow("descending, close") << points({{2, 1}, {1.9995, 2}, {1, 3}}) << 1;
+}
+
+void TestSpectrumMath::closePointCount()
+{
+    QFETCH(QList<QPointF>, input);
+    QFETCH(int, count);
+    QCOMPARE(SpectrumMath::closePointCount(input), qsizetype(count));
 }
 
 void TestSpectrumMath::resampleRefuses_data()

@@ -1,3 +1,5 @@
+#include "spectrum/pointtext.h"
+#include "spectrum/spectrummath.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrumfixture.h"
 #include "tests/support/messageboxcatcher.h"
@@ -23,6 +25,9 @@ const QString resampleNotFiniteText =
     QStringLiteral("Cannot resample: some intensities would not be finite numbers");
 const QString normalizeNotFiniteText =
     QStringLiteral("Cannot normalize: some intensities would not be finite numbers");
+const QString sparseTitle = QStringLiteral("Sparse");
+const QString resampleAnswer = QStringLiteral("Resample");
+const QString cancelAnswer = QStringLiteral("Cancel");
 } // namespace
 
 class TestSpectrumOperations : public QObject, private SpectrumFixture
@@ -39,16 +44,18 @@ private slots:
     void resampleRewritesTheText();
     void resampleLeavesTheText_data();
     void resampleLeavesTheText();
+    void resampleAsksBeforeMerging_data();
+    void resampleAsksBeforeMerging();
     void boxWithoutWindow();
 
 private:
     // No box when boxText is empty, otherwise exactly one refusal box of that text.
-    void verifyBox(const MessageBoxCatcher& catcher, const QString& boxText)
+    void verifyBox(const QList<MessageBoxCatcher::Box>& boxes, const QString& boxText)
     {
-        QCOMPARE(catcher.boxes().size(), boxText.isEmpty() ? 0 : 1);
+        QCOMPARE(boxes.size(), boxText.isEmpty() ? 0 : 1);
         if (boxText.isEmpty())
             return;
-        const MessageBoxCatcher::Box& box = catcher.boxes().first();
+        const MessageBoxCatcher::Box& box = boxes.first();
         QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.text, boxText);
         QCOMPARE(box.icon, QMessageBox::Warning);
@@ -111,7 +118,7 @@ void TestSpectrumOperations::normalizeLeavesTheText()
     model->normalizeSpectrum();
     QCOMPARE(editor->toPlainText(), text);
     QCOMPARE(spectrumChanges->count(), 0);
-    verifyBox(catcher, boxText);
+    verifyBox(catcher.boxes(), boxText);
 }
 
 void TestSpectrumOperations::resampleRewritesTheText()
@@ -133,42 +140,114 @@ void TestSpectrumOperations::resampleLeavesTheText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("lineSpectrum");
+    QTest::addColumn<bool>("asked"); // points closer than 1 meV: the question comes first
     QTest::addColumn<QString>("boxText");
 
-    QTest::addRow("line spectrum") << QStringLiteral("10 0\n10.01 100") << true << lineSpectrumText;
-    QTest::addRow("line spectrum without points") << QString() << true << lineSpectrumText;
-    QTest::addRow("no points") << QStringLiteral("E I") << false << QString();
-    QTest::addRow("one point") << QStringLiteral("10 1") << false << emptyGridText;
+    QTest::addRow("line spectrum")
+        << QStringLiteral("10 0\n10.01 100") << true << false << lineSpectrumText;
+    QTest::addRow("line spectrum with close points")
+        << QStringLiteral("10 0\n10.0001 1\n10.01 100") << true << false << lineSpectrumText;
+    QTest::addRow("line spectrum without points") << QString() << true << false << lineSpectrumText;
+    QTest::addRow("no points") << QStringLiteral("E I") << false << false << QString();
+    QTest::addRow("one point") << QStringLiteral("10 1") << false << false << emptyGridText;
     QTest::addRow("last energy below the first")
-        << QStringLiteral("11 1\n10 2") << false << emptyGridText;
+        << QStringLiteral("11 1\n10 2") << false << false << emptyGridText;
     QTest::addRow("last energy within a step of the first")
-        << QStringLiteral("10 1\n10.0005 2") << false << emptyGridText;
+        << QStringLiteral("10 1\n10.0005 2") << false << true << emptyGridText;
     QTest::addRow("energies typed in meV")
-        << QStringLiteral("0 1\n200000 2") << false << tooManyPointsText;
+        << QStringLiteral("0 1\n200000 2") << false << false << tooManyPointsText;
     QTest::addRow("range too large for 32-bit step counts")
-        << QStringLiteral("0 1\n3e6 2") << false << tooManyPointsText;
+        << QStringLiteral("0 1\n3e6 2") << false << false << tooManyPointsText;
     QTest::addRow("intensities that overflow")
-        << QStringLiteral("10 -1.7e308\n10.01 1.7e308") << false << resampleNotFiniteText;
+        << QStringLiteral("10 -1.7e308\n10.01 1.7e308") << false << false << resampleNotFiniteText;
     QTest::addRow("repeated energies near 1e14 eV")
-        << QStringLiteral("1e14 1\n1e14 2\n100000000000001 3") << false << resampleNotFiniteText;
+        << QStringLiteral("1e14 1\n1e14 2\n100000000000001 3") << false << true
+        << resampleNotFiniteText;
 }
 
 void TestSpectrumOperations::resampleLeavesTheText()
 {
     QFETCH(QString, text);
     QFETCH(bool, lineSpectrum);
+    QFETCH(bool, asked);
     QFETCH(QString, boxText);
 
     model->setData(model->index(0, SpectrumModel::LineSpectrumColumn), lineSpectrum);
     setPoints(text);
     const QList<QPointF> points = model->getXYVectors();
-    const MessageBoxCatcher catcher;
+    const MessageBoxCatcher catcher(resampleAnswer);
     model->makePointsSparser();
 
     QCOMPARE(editor->toPlainText(), text);
     QCOMPARE(model->getXYVectors(), points);
     QCOMPARE(spectrumChanges->count(), 0);
-    verifyBox(catcher, boxText);
+    QList<MessageBoxCatcher::Box> boxes = catcher.boxes();
+    if (asked) {
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(boxes.takeFirst().title, sparseTitle);
+    }
+    verifyBox(boxes, boxText);
+}
+
+void TestSpectrumOperations::resampleAsksBeforeMerging_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pending"); // typed within the pause
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");
+
+    const QString fourPoints = QStringLiteral("10.0000 1\n10.0005 2\n10.0010 3\n10.0100 4");
+    const QString twoOfFour = QStringLiteral("2 of 4 points lie closer together than 1 meV. "
+                                             "Resampling onto the 1 meV grid will merge them.");
+    QTest::addRow("cancelled") << fourPoints << false << cancelAnswer << twoOfFour;
+    QTest::addRow("cancelled with a pending edit")
+        << fourPoints << true << cancelAnswer << twoOfFour;
+    QTest::addRow("resampled") << fourPoints << false << resampleAnswer << twoOfFour;
+    QTest::addRow("resampled with a pending edit")
+        << fourPoints << true << resampleAnswer << twoOfFour;
+    QStringList dense;
+    for (int k = 0; k <= 2000; ++k)
+        dense << QStringLiteral("%1 %2").arg(10 + k * 0.0005, 0, 'f', 4).arg(k % 7);
+    QTest::addRow("thousands") << dense.join(u'\n') << false << cancelAnswer
+                               << QStringLiteral("2,000 of 2,001 points lie closer together than "
+                                                 "1 meV. Resampling onto the 1 meV grid will "
+                                                 "merge them.");
+}
+
+void TestSpectrumOperations::resampleAsksBeforeMerging()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, pending);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+
+    if (pending)
+        editor->setPlainText(text);
+    else
+        setPoints(text);
+    const MessageBoxCatcher catcher(answer);
+    model->makePointsSparser();
+
+    QCOMPARE(catcher.boxes().size(), 1);
+    const MessageBoxCatcher::Box& box = catcher.boxes().first();
+    QCOMPARE(box.title, sparseTitle);
+    QCOMPARE(box.text, question);
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttonTexts.size(), 2);
+    QVERIFY(box.buttonTexts.contains(resampleAnswer));
+    QVERIFY(box.buttonTexts.contains(cancelAnswer));
+    QCOMPARE(box.defaultButtonText, cancelAnswer);
+    QCOMPARE(box.parent.data(), window.get());
+
+    QString resampled;
+    QCOMPARE(SpectrumMath::resampledText(PointText::parseText(text), &resampled),
+             SpectrumMath::ResampleStatus::Done);
+    const QString expected = answer == resampleAnswer ? resampled : text;
+    QCOMPARE(editor->toPlainText(), expected);
+    QCOMPARE(model->getXYVectors(), PointText::parseText(expected));
+    // A cancelled resampling still sends the signal that the pause owed.
+    QCOMPARE(spectrumChanges->count(), answer == resampleAnswer || pending ? 1 : 0);
+    QVERIFY(!model->findChild<QTimer*>()->isActive());
 }
 
 void TestSpectrumOperations::boxWithoutWindow()

@@ -2,12 +2,16 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -43,7 +47,9 @@ private slots:
     void missingDateClearsTheColumn();
     void pointText_data();
     void pointText();
-    void saveAfterLoadWritesRoundedValues();
+    void numbersSurviveOpenAndSave_data();
+    void numbersSurviveOpenAndSave();
+    void sixDigitRecordsKeepTheirText();
     void pointsComeFromParsedLines();
     void loadSignalsNothingButTheEditor();
     void nonFiniteValuesNeverBecomePoints();
@@ -199,10 +205,11 @@ void TestSpectrumRecord::pointText_data()
     QTest::addRow("E and I of unequal length")
         << QJsonObject{{"E", QJsonArray{1, 2, 3}}, {"I", QJsonArray{1, 2}}} << QString();
     QTest::addRow("E not an array") << QJsonObject{{"E", 1}, {"I", QJsonArray{1}}} << QString();
-    QTest::addRow("six significant digits, trailing zeros dropped")
+    // The JSON values hold no negative zero: -0.0 arrives as 0.
+    QTest::addRow("shortest text that reads back, trailing zeros dropped")
         << QJsonObject{{"E", QJsonArray{12.345678, 2.50, -0.0}},
                        {"I", QJsonArray{1e-7, 1234567, 1e5}}}
-        << QStringLiteral("12.3457; 1e-07\n2.5; 1.23457e+06\n0; 100000");
+        << QStringLiteral("12.345678; 1e-07\n2.5; 1234567\n0; 100000");
     QTest::addRow("elements that are not numbers read as 0")
         << QJsonObject{{"E", QJsonArray{"a", 1}}, {"I", QJsonArray{2, QJsonValue()}}}
         << QStringLiteral("0; 2\n1; 0");
@@ -230,12 +237,82 @@ void TestSpectrumRecord::pointText()
     QCOMPARE(editor->toPlainText(), text);
 }
 
-void TestSpectrumRecord::saveAfterLoadWritesRoundedValues()
+void TestSpectrumRecord::numbersSurviveOpenAndSave_data()
 {
-    model->loadFromJson({{"E", QJsonArray{12.345678, 7}}, {"I", QJsonArray{0.1234567, 8}}});
-    const QJsonObject record = model->toJson();
-    QCOMPARE(record.value("E").toArray(), (QJsonArray{12.3457, 7}));
-    QCOMPARE(record.value("I").toArray(), (QJsonArray{0.123457, 8}));
+    QTest::addColumn<QJsonArray>("energies");
+    QTest::addColumn<QJsonArray>("intensities");
+
+    QTest::addRow("seven to seventeen significant digits")
+        << QJsonArray{10.00001, 12.345678, 1.058566, 123.4567891, 9.87654321012, 0.1 + 0.2}
+        << QJsonArray{500.08, 0.12345678, 1.0000001, 3.14159265358979, 2.0 / 3, 1e-5 / 3};
+    QTest::addRow("subnormal values") << QJsonArray{5e-324, 2.2250738585072009e-308, -1e-310}
+                                      << QJsonArray{1e-320, -5e-324, 4.9406564584124654e-323};
+    QTest::addRow("extreme magnitudes") << QJsonArray{1e-300, -1e-300, 1.7976931348623157e308}
+                                        << QJsonArray{-1e300, 2.2250738585072014e-308, 1e22};
+    QTest::addRow("integers above 2^53")
+        << QJsonArray{9007199254740994.0, 1.8446744073709552e19, 123456789012345678.0}
+        << QJsonArray{-9007199254740996.0, 4503599627370497.0, 1e17};
+    // The JSON values hold no negative zero: a -0 in a file reads as 0.
+    QTest::addRow("negative zero") << QJsonArray{-0.0, 1} << QJsonArray{2, -0.0};
+}
+
+void TestSpectrumRecord::numbersSurviveOpenAndSave()
+{
+    QFETCH(QJsonArray, energies);
+    QFETCH(QJsonArray, intensities);
+
+    const QByteArray file =
+        QJsonDocument(QJsonObject{{"E", energies}, {"I", intensities}}).toJson();
+    const QJsonObject opened = QJsonDocument::fromJson(file).object();
+    model->loadFromJson(opened);
+    const QJsonObject saved = model->toJson();
+    for (const QString& key : {QStringLiteral("E"), QStringLiteral("I")}) {
+        const QJsonArray read = opened.value(key).toArray();
+        const QJsonArray written = saved.value(key).toArray();
+        QCOMPARE(written.size(), read.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const double before = read.at(i).toDouble();
+            const double after = written.at(i).toDouble();
+            QVERIFY2(std::memcmp(&before, &after, sizeof before) == 0,
+                     qPrintable(QStringLiteral("%1 %2: %3 written as %4")
+                                    .arg(key)
+                                    .arg(i)
+                                    .arg(before, 0, 'g', 17)
+                                    .arg(after, 0, 'g', 17)));
+        }
+    }
+    QCOMPARE(QJsonDocument(QJsonObject{{"E", saved.value("E")}, {"I", saved.value("I")}}).toJson(),
+             file);
+}
+
+void TestSpectrumRecord::sixDigitRecordsKeepTheirText()
+{
+    // Numbers as earlier versions wrote them: six significant digits at most.
+    QRandomGenerator random(2718);
+    QJsonArray energies;
+    QJsonArray intensities;
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i) {
+        const auto sixDigits = [&random] {
+            return QString::number(random.generateDouble() * std::pow(10.0, random.bounded(-8, 9)),
+                                   'g', 6)
+                .toDouble();
+        };
+        const double energy = sixDigits();
+        const double intensity = i % 2 == 0 ? -sixDigits() : sixDigits();
+        energies.append(energy);
+        intensities.append(intensity);
+        lines << QString::number(energy, 'g', 6) + QStringLiteral("; ") +
+                     QString::number(intensity, 'g', 6);
+    }
+    const QByteArray file =
+        QJsonDocument(QJsonObject{{"E", energies}, {"I", intensities}}).toJson();
+
+    model->loadFromJson(QJsonDocument::fromJson(file).object());
+    QCOMPARE(editor->toPlainText(), lines.join(u'\n'));
+    const QJsonObject saved = model->toJson();
+    QCOMPARE(QJsonDocument(QJsonObject{{"E", saved.value("E")}, {"I", saved.value("I")}}).toJson(),
+             file);
 }
 
 void TestSpectrumRecord::pointsComeFromParsedLines()

@@ -7,13 +7,25 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace {
 constexpr int pollIntervalMs = 10;
 }
 
 MessageBoxCatcher::MessageBoxCatcher(QMessageBox::StandardButton answerButton)
-    : answer(answerButton)
+    : MessageBoxCatcher(answerButton, QString())
+{
+}
+
+MessageBoxCatcher::MessageBoxCatcher(const QString& answerButtonText)
+    : MessageBoxCatcher(QMessageBox::NoButton, answerButtonText)
+{
+}
+
+MessageBoxCatcher::MessageBoxCatcher(QMessageBox::StandardButton answerButton,
+                                     const QString& answerButtonText)
+    : answer(answerButton), answerText(answerButtonText)
 {
     pollTimer.setInterval(pollIntervalMs);
     connect(&pollTimer, &QTimer::timeout, this, &MessageBoxCatcher::poll);
@@ -26,9 +38,17 @@ void MessageBoxCatcher::poll()
     if (!modal)
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        const QList<QAbstractButton*> buttons = box->buttons();
+        QStringList texts;
+        QAbstractButton* button = answerText.isEmpty() ? box->button(answer) : nullptr;
+        for (QAbstractButton* candidate : buttons) {
+            texts << candidate->text();
+            if (!answerText.isEmpty() && candidate->text() == answerText)
+                button = candidate;
+        }
         caught.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                       box->parentWidget()});
-        QAbstractButton* button = box->button(answer);
+                       box->parentWidget(), texts,
+                       box->defaultButton() ? box->defaultButton()->text() : QString()});
         if (!button)
             button = box->button(QMessageBox::Ok);
         if (button)
