@@ -3,6 +3,9 @@
 #include "tests/support/isolatedsettings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,29 @@ void FuzzApplication::start()
     // one) would bury libFuzzer's own report.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static QApplication application(argc, argv);
+}
+
+QString FuzzApplication::scratchFolder()
+{
+    static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                          ? QStringLiteral("/dev/shm/quorvel-fuzz-XXXXXX")
+                                          : QDir::tempPath() +
+                                                QStringLiteral("/quorvel-fuzz-XXXXXX"));
+    require(folder.isValid(), "a folder for the files");
+    return folder.path();
+}
+
+bool FuzzApplication::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray FuzzApplication::readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray FuzzApplication::bytes(const uint8_t* data, size_t size)
