@@ -10,6 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The font lookup keeps what it found until the application that made it
+// goes, which is never (see start); leaks of the project's code are still
+// reported.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 void FuzzApplication::start()
 {
     static int argc = 1;
@@ -22,7 +30,10 @@ void FuzzApplication::start()
     // The readers' complaints about broken input (a picture's decoder, for
     // one) would bury libFuzzer's own report.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static QApplication application(argc, argv);
+    // Never destroyed: at exit the toolkit's own statics made after it (the
+    // list of input devices a shown window registers) would go first.
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
 }
 
 QString FuzzApplication::scratchFolder()
