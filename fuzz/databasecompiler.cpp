@@ -9,28 +9,15 @@
 #include "species/speciesfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
+using FuzzApplication::readFile;
 using FuzzApplication::require;
+using FuzzApplication::writeFile;
 
 namespace {
 const QByteArray olderDatabase = "the database of yesterday";
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -41,12 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // In memory where the system offers it: every compile syncs its output
-    // to disk, which would otherwise set the pace of the search.
-    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                    ? QStringLiteral("/dev/shm/quorvel-fuzz-XXXXXX")
-                                    : QDir::tempPath() + QStringLiteral("/quorvel-fuzz-XXXXXX"));
-    const QDir dir(folder.path());
+    const QDir dir(FuzzApplication::scratchFolder());
     QByteArray bytes = FuzzApplication::bytes(data, size);
     // The first byte chooses compact or indented output.
     const bool compact = !bytes.isEmpty() && (bytes.front() & 1);
