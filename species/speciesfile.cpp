@@ -4,10 +4,16 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 // A type longer than this is shown cut, so that a hostile file cannot fill
 // a message with it.
 constexpr qsizetype longestTypeShown = 60;
+
+// What every spectrum key starts with; its number follows.
+constexpr QStringView datasetPrefix = u"Dataset";
 
 // Why a document is no species file, from its "Type".
 QString typeProblem(const QJsonObject& document)
@@ -81,11 +87,28 @@ const QRegularExpression& SpeciesFile::datasetKey()
 
 QList<QJsonObject> SpeciesFile::spectrumRecords(const QJsonObject& document)
 {
-    QList<QJsonObject> records;
+    // The number without its leading zeros, and the record.
+    QList<std::pair<QString, QJsonObject>> numbered;
     for (auto it = document.begin(); it != document.end(); ++it) {
-        if (datasetKey().match(it.key()).hasMatch())
-            records.append(it.value().toObject());
+        const QString key = it.key();
+        if (!datasetKey().match(key).hasMatch())
+            continue;
+        QStringView number = QStringView(key).mid(datasetPrefix.size());
+        while (number.size() > 1 && number.front() == u'0')
+            number = number.mid(1);
+        numbered.append({number.toString(), it.value().toObject()});
     }
+    // By number, of any length: the writer numbers the spectra in their order,
+    // which Dataset10 before Dataset2 would shuffle at every open and save.
+    // Stable, so equal numbers (Dataset01, Dataset1) keep the order of their keys.
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) {
+        return a.first.size() != b.first.size() ? a.first.size() < b.first.size()
+                                                : a.first < b.first;
+    });
+    QList<QJsonObject> records;
+    records.reserve(numbered.size());
+    for (auto& entry : numbered)
+        records.append(std::move(entry.second));
     return records;
 }
 
@@ -108,6 +131,6 @@ QJsonObject SpeciesFile::compose(const QJsonObject& species, const QList<QJsonOb
     document.insert(QStringLiteral("Species"), species);
     // Numbered from 1 without gaps, whatever the numbers were when read.
     for (qsizetype i = 0; i < spectra.size(); ++i)
-        document.insert(QStringLiteral("Dataset%1").arg(i + 1), spectra.at(i));
+        document.insert(datasetPrefix.toString() + QString::number(i + 1), spectra.at(i));
     return document;
 }

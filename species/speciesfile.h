@@ -37,8 +37,8 @@ public:
     // The keys of spectrum records: "Dataset" and a decimal number, nothing else.
     static const QRegularExpression& datasetKey();
 
-    // The spectrum records of a document in the order of their keys, which
-    // is ascending by text: Dataset10 comes before Dataset2.
+    // The spectrum records of a document in the order of their numbers:
+    // Dataset2 before Dataset10; Dataset01 and Dataset1 in text order.
     static QList<QJsonObject> spectrumRecords(const QJsonObject& document);
 
     // The members of a document that the editor does not read: all but

@@ -195,10 +195,11 @@ void TestSpeciesFileApp::roundTrip_data()
     QTest::addColumn<bool>("withPicture");
     QTest::addColumn<int>("spectra");
 
-    // Nine at the most: from ten on, Dataset10 sorts before Dataset2.
     QTest::addRow("fields only") << false << 0;
     QTest::addRow("picture and one spectrum") << true << 1;
     QTest::addRow("picture and nine spectra") << true << 9;
+    // Dataset10 on: read in the order of the numbers, not of the texts.
+    QTest::addRow("picture and twelve spectra") << true << 12;
 }
 
 void TestSpeciesFileApp::roundTrip()
@@ -288,12 +289,12 @@ void TestSpeciesFileApp::reader_data()
     // spectra as opened and as saved again, Dataset1 on; "shown" are fields
     // of the form; "species" is what the next save writes beside the defaults;
     // "kept" are the top-level keys not read, which it writes as they were.
-    QTest::addRow("Dataset1, Dataset10, Dataset2 in key order")
+    QTest::addRow("Dataset1, Dataset10, Dataset2 in number order")
         << QJsonObject{{"Species", QJsonObject{{"Name", "Methane"}}},
                        {"Dataset1", spectrum("one")},
                        {"Dataset10", spectrum("ten")},
                        {"Dataset2", spectrum("two")}}
-        << QStringList{"one", "ten", "two"} << QVariantMap{{"lineEditSpecies", "Methane"}}
+        << QStringList{"one", "two", "ten"} << QVariantMap{{"lineEditSpecies", "Methane"}}
         << QJsonObject{{"Name", "Methane"}} << QStringList();
     QTest::addRow("gaps in the numbers")
         << QJsonObject{{"Dataset2", spectrum("two")}, {"Dataset5", spectrum("five")}}

@@ -19,7 +19,7 @@ private slots:
     void recognisesSpeciesFiles();
     void missingFileIsNoSpeciesFile();
     void composeNumbersTheSpectra();
-    void spectrumRecordsInKeyOrder();
+    void spectrumRecordsInNumberOrder();
     void unreadMembersAreWrittenBack();
 
 private:
@@ -113,7 +113,7 @@ void TestSpeciesFile::composeNumbersTheSpectra()
     QCOMPARE(SpeciesFile::compose({}, {}).keys(), (QStringList{"Species", "Type"}));
 }
 
-void TestSpeciesFile::spectrumRecordsInKeyOrder()
+void TestSpeciesFile::spectrumRecordsInNumberOrder()
 {
     const auto titled = [](const char* title) { return QJsonObject{{"Title", title}}; };
     const QJsonObject document{
@@ -128,12 +128,15 @@ void TestSpeciesFile::spectrumRecordsInKeyOrder()
         {"Dataset", titled("bare")},
         {"Dataset5", QJsonArray{1, 2}},
         {"Dataset4\n", titled("line feed")},
+        {"Dataset01", titled("01")},
+        {"Dataset123456789012345678901234567890", titled("huge")},
     };
     QStringList titles;
     for (const QJsonObject& record : SpeciesFile::spectrumRecords(document))
         titles << record.value("Title").toString();
-    // Ascending by key text; a record that is not an object reads as empty.
-    QCOMPARE(titles, (QStringList{"07", "1", "10", "2", ""}));
+    // Ascending by number, equal numbers by key text; a record that is not an
+    // object reads as empty.
+    QCOMPARE(titles, (QStringList{"01", "1", "2", "", "07", "10", "huge"}));
 }
 
 void TestSpeciesFile::unreadMembersAreWrittenBack()
