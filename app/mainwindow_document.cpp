@@ -91,7 +91,7 @@ void MainWindow::cleanUp()
     unreadDocumentMembers = QJsonObject();
     for (int column = 0; column < speciesModel->columnCount(); ++column)
         speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
-    speciesModel->forgetUnreadMembers();
+    speciesModel->startNewDocument();
     mapper->toFirst();
     updateWindowTitle(false);
     clearDocumentFindings();

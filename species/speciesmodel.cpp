@@ -153,6 +153,14 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
     }
     unreadPicture = unread;
     unreadPictureReason = unreadReason;
+    // The column keeps how the file had no picture, which a save writes back:
+    // without the key, as a picture never set, or as "", a cleared one.
+    if (unread.isEmpty() && getImage().isNull()) {
+        const QJsonValue picture = species.value(pictureKey);
+        QStandardItemModel::setData(index(0, ImageColumn),
+                                    picture.isString() ? QVariant::fromValue(QImage()) : QVariant(),
+                                    Qt::EditRole);
+    }
 }
 
 QJsonObject SpeciesModel::toJson() const
@@ -178,9 +186,13 @@ QJsonObject SpeciesModel::toJson() const
     return species;
 }
 
-void SpeciesModel::forgetUnreadMembers()
+void SpeciesModel::startNewDocument()
 {
     unreadMembers = QJsonObject();
+    unreadPicture.clear();
+    unreadPictureReason.clear();
+    // No picture, as one never set: a save writes no picture key.
+    QStandardItemModel::setData(index(0, ImageColumn), QVariant(), Qt::EditRole);
 }
 
 QImage SpeciesModel::toImage(const QVariant& value)

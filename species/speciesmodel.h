@@ -40,8 +40,9 @@ public:
     // and written back beside them.
     void loadFromJson(const QJsonObject& species);
     QJsonObject toJson() const;
-    // For a new document: the members kept from the last load go.
-    void forgetUnreadMembers();
+    // For a new document, after its columns are emptied: the members kept
+    // from the last load go, and the picture is one never set.
+    void startNewDocument();
     // Why the picture of the last loaded object was not read; empty when it
     // was, when there was none, or once a picture is set or cleared. Until
     // then toJson() writes that picture's text back unchanged.

@@ -409,7 +409,7 @@ void TestSpeciesFileApp::picture_data()
         << "";
     QTest::addRow("no key") << missing << false << false << "absent"
                             << "";
-    QTest::addRow("empty string") << QJsonValue("") << false << false << "absent"
+    QTest::addRow("empty string") << QJsonValue("") << false << false << "empty"
                                   << "";
     QTest::addRow("not a picture") << QJsonValue(QByteArray("not a picture").toBase64().data())
                                    << false << false << "unchanged"
@@ -566,8 +566,8 @@ void TestSpeciesFileApp::unreadKeysAreWrittenBack()
     }
     const QJsonObject fresh = QJsonDocument::fromJson(TestFiles::read(other)).object();
     QCOMPARE(fresh.keys(), (QStringList{"Species", "Type"}));
-    // The picture the Clean removed is written as the empty string.
-    QCOMPARE(fresh.value("Species").toObject(), savedSpecies({{"StructuralFormula", ""}}));
+    // A new document has no picture, whatever the one before had.
+    QCOMPARE(fresh.value("Species").toObject(), savedSpecies({}));
 }
 
 QTEST_MAIN(TestSpeciesFileApp)

@@ -55,6 +55,8 @@ private slots:
     void massIsAFiniteNumber();
     void picture_data();
     void picture();
+    void noPictureIsWrittenAsTheFileHadIt_data();
+    void noPictureIsWrittenAsTheFileHadIt();
     void writtenRecordReadsBackTheSame();
     void unreadMembersAreWrittenBack();
 
@@ -218,7 +220,7 @@ void TestSpeciesRecord::picture_data()
         << "";
     QTest::addRow("missing") << QJsonValue(QJsonValue::Undefined) << "absent"
                              << "";
-    QTest::addRow("empty") << QJsonValue("") << "absent"
+    QTest::addRow("empty") << QJsonValue("") << "empty"
                            << "";
     QTest::addRow("not a string") << QJsonValue(5) << "absent"
                                   << "";
@@ -258,6 +260,8 @@ void TestSpeciesRecord::picture()
         QCOMPARE(QImage::fromData(png).convertToFormat(QImage::Format_ARGB32),
                  QImage::fromData(QByteArray::fromBase64(given.toString().toLatin1()))
                      .convertToFormat(QImage::Format_ARGB32));
+    } else if (written == "empty") {
+        QCOMPARE(json.value("StructuralFormula"), QJsonValue(""));
     } else if (written == "unchanged") {
         QCOMPARE(json.value("StructuralFormula"), given);
         // A model read again from what it wrote keeps the picture as well.
@@ -270,7 +274,7 @@ void TestSpeciesRecord::picture()
     // was not read.
     QSignalSpy imageChanged(model.get(), &SpeciesModel::imageChanged);
     model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant());
-    QCOMPARE(imageChanged.count(), written == "absent" ? 0 : 1);
+    QCOMPARE(imageChanged.count(), written == "absent" || written == "empty" ? 0 : 1);
     QCOMPARE(model->unreadPictureFault(), QString());
     QCOMPARE(model->toJson().contains("StructuralFormula"), written != "absent");
     model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant::fromValue(::picture()));
@@ -281,6 +285,41 @@ void TestSpeciesRecord::picture()
     model->loadFromJson(species);
     model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant::fromValue(::picture()));
     QCOMPARE(model->toJson().value("StructuralFormula"), QJsonValue(base64Of(::picture(), "PNG")));
+}
+
+void TestSpeciesRecord::noPictureIsWrittenAsTheFileHadIt_data()
+{
+    QTest::addColumn<QJsonValue>("given");
+    QTest::addColumn<bool>("newDocument");
+
+    QTest::addRow("no key, after a new document") << QJsonValue(QJsonValue::Undefined) << true;
+    QTest::addRow("no key, straight over the picture")
+        << QJsonValue(QJsonValue::Undefined) << false;
+    QTest::addRow("empty, after a new document") << QJsonValue("") << true;
+    QTest::addRow("empty, straight over the picture") << QJsonValue("") << false;
+}
+
+// Whatever picture the model held before, a file without one is written back
+// as it had it: without the key, or with the empty text.
+void TestSpeciesRecord::noPictureIsWrittenAsTheFileHadIt()
+{
+    QFETCH(QJsonValue, given);
+    QFETCH(bool, newDocument);
+    model->loadFromJson({{"StructuralFormula", base64Of(::picture(), "PNG")}});
+    QVERIFY(!model->getImage().isNull());
+    if (newDocument) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            model->setData(model->index(0, column), QVariant());
+        model->startNewDocument();
+        QVERIFY(!model->toJson().contains("StructuralFormula"));
+    }
+
+    QJsonObject species;
+    if (!given.isUndefined())
+        species.insert("StructuralFormula", given);
+    model->loadFromJson(species);
+    QVERIFY(model->getImage().isNull());
+    QCOMPARE(model->toJson().value("StructuralFormula"), given);
 }
 
 void TestSpeciesRecord::writtenRecordReadsBackTheSame()
@@ -333,7 +372,7 @@ void TestSpeciesRecord::unreadMembersAreWrittenBack()
     model->loadFromJson({{"Notes", "other"}});
     QCOMPARE(model->toJson().value("Notes"), QJsonValue("other"));
     QVERIFY(!model->toJson().contains("SMILES"));
-    model->forgetUnreadMembers();
+    model->startNewDocument();
     QCOMPARE(model->toJson().size(), 11);
 }
 
