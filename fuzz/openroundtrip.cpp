@@ -3,10 +3,9 @@
 // second save changes no byte, and the first keeps of the input what the
 // editor promises to keep: every member it does not read as it was, texts
 // tag-cleaned and otherwise to the letter, Mass, the type and the line flag
-// as read, every point rounded to six significant digits and nothing else, a
-// picture with its pixels. Neither Open nor Save marks the document modified
-// or shows a box. Other files are left to fuzz_speciesfile: Open only refuses
-// them.
+// as read, every point bit for bit, a picture with its pixels or as the file
+// had it. Neither Open nor Save marks the document modified or shows a box.
+// Other files are left to fuzz_speciesfile: Open only refuses them.
 
 #include "fuzzapplication.h"
 
@@ -28,6 +27,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 
 using FuzzApplication::readFile;
 using FuzzApplication::require;
@@ -66,7 +67,7 @@ const QStringList recordKeys = recordTextKeys + QStringList{typeKey, lineKey} + 
 
 const QString documentTypeKey = QStringLiteral("Type");
 const QString speciesKey = QStringLiteral("Species");
-const QRegularExpression spectrumKey(QStringLiteral("^Dataset[0-9]+$"));
+const QRegularExpression spectrumKey(QStringLiteral("\\ADataset([0-9]+)\\z"));
 
 MainWindow* window = nullptr;
 MessageBoxCatcher* boxes = nullptr;
@@ -173,13 +174,23 @@ QJsonObject unreadTopLevel(const QJsonObject& document)
     return unread;
 }
 
+// In the order of their numbers, equal numbers in the order of their keys.
 QList<QJsonObject> spectrumRecords(const QJsonObject& document)
 {
-    QList<QJsonObject> records;
+    // By the number's length without leading zeros, then its digits.
+    std::map<std::pair<qsizetype, QString>, QList<QJsonObject>> numbered;
     for (auto it = document.begin(); it != document.end(); ++it) {
-        if (spectrumKey.match(it.key()).hasMatch())
-            records.append(it.value().toObject());
+        const QRegularExpressionMatch match = spectrumKey.match(it.key());
+        if (!match.hasMatch())
+            continue;
+        QString number = match.captured(1);
+        while (number.size() > 1 && number.startsWith(u'0'))
+            number.remove(0, 1);
+        numbered[{number.size(), number}].append(it.value().toObject());
     }
+    QList<QJsonObject> records;
+    for (const auto& [number, equal] : numbered)
+        records += equal;
     return records;
 }
 
@@ -211,10 +222,9 @@ void checkSpecies(const QJsonObject& saved, const QJsonObject& read)
 
     const QImage readPicture = picture(read.value(pictureKey));
     if (readPicture.isNull()) {
-        // Open leaves the picture of the document before cleared, not absent,
-        // and a cleared picture is written as the empty string.
-        require(!saved.contains(pictureKey) || saved.value(pictureKey) == read.value(pictureKey) ||
-                    saved.value(pictureKey) == QString(),
+        // As the file had it: its text, an empty one too, or no key.
+        const QJsonValue given = read.value(pictureKey);
+        require(given.isString() ? saved.value(pictureKey) == given : !saved.contains(pictureKey),
                 "Species: a picture that does not decode is written back as it was or as none");
         return;
     }
@@ -248,13 +258,10 @@ QList<QPointF> pointsRead(const QJsonObject& record)
     return points;
 }
 
-// What a number read comes back as: the toolkit's six significant digits,
-// read back.
-bool sameRounded(const QJsonValue& saved, double read)
+// A number comes back as it was read, bit for bit.
+bool same(const QJsonValue& saved, double read)
 {
-    bool readable = false;
-    const double rounded = QString::number(read, 'g', 6).toDouble(&readable);
-    return readable && saved.isDouble() && sameBits(saved.toDouble(), rounded);
+    return saved.isDouble() && sameBits(saved.toDouble(), read);
 }
 
 void checkRecord(const QJsonObject& saved, const QJsonObject& read)
@@ -288,9 +295,8 @@ void checkRecord(const QJsonObject& saved, const QJsonObject& read)
     require(energies.size() == points.size() && intensities.size() == points.size(),
             "every point read is written, as one energy and one intensity");
     for (qsizetype i = 0; i < points.size(); ++i) {
-        require(sameRounded(energies.at(i), points.at(i).x()) &&
-                    sameRounded(intensities.at(i), points.at(i).y()),
-                "every point is written rounded to six significant digits, bit for bit");
+        require(same(energies.at(i), points.at(i).x()) && same(intensities.at(i), points.at(i).y()),
+                "every point is written as it was read, bit for bit");
     }
 }
 
