@@ -150,11 +150,12 @@ QString MainWindow::askJsonSaveName(const QString& caption, const QString& start
 }
 
 bool MainWindow::writeJsonFile(const QString& path, const QJsonDocument& document,
-                               const QString& openFailureText)
+                               const QString& openFailureText, FileIdentity* written)
 {
     QString errorText;
     JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
-    if (JsonFileWriter::write(path, document, QJsonDocument::Indented, &errorText, &failure))
+    if (JsonFileWriter::write(path, document, QJsonDocument::Indented, &errorText, &failure,
+                              JsonFileWriter::Progress(), written))
         return true;
     // A file that could not be opened keeps its familiar message; text that
     // did not reach the disk says which file and why.

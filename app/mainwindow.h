@@ -1,6 +1,8 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "species/fileidentity.h"
+
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
@@ -117,16 +119,18 @@ private:
     QString askJsonSaveName(const QString& caption, const QString& start);
     // Writes a document as indented JSON; on failure shows openFailureText
     // when the file could not be opened, else which file failed and why.
+    // *written (when given) is then what the file holds.
     bool writeJsonFile(const QString& path, const QJsonDocument& document,
-                       const QString& openFailureText);
+                       const QString& openFailureText, FileIdentity* written = nullptr);
 
     // Opening large files (mainwindow_loading.cpp): the file read away from
     // the window, the spectra built before the old document goes, with
     // progress and a working Cancel when that takes long; spectra above
     // the editor's limit refused. *opened (when given) tells whether the
-    // file could be opened at all, *problem why it is no species file.
+    // file could be opened at all, *problem why it is no species file,
+    // *identity what the file held as it was read.
     QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
-                                    bool* cancelled);
+                                    bool* cancelled, FileIdentity* identity);
     // False, with a box saying why, when a record holds more points than
     // the editor takes; every way a spectrum comes in asks it first.
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
@@ -162,6 +166,10 @@ private:
     QDataWidgetMapper* mapper;
     QString currentFilePath;
     bool isModified;
+    // What the file held when the document was read from it or last saved
+    // to it here, so that Save writes over no other program's change
+    // unasked; null for none.
+    FileIdentity fileOnDisk;
     // What the open file holds beside the species and its spectra: not
     // shown, written back by every save, forgotten with the document.
     QJsonObject unreadDocumentMembers;

@@ -7,13 +7,40 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace {
 constexpr int pollIntervalMs = 10;
+
+QString shownText(const QAbstractButton* button)
+{
+    return button ? QString(button->text()).remove(QLatin1Char('&')) : QString();
 }
 
+QAbstractButton* buttonOfText(const QMessageBox* box, const QString& text)
+{
+    const QList<QAbstractButton*> buttons = box->buttons();
+    for (QAbstractButton* button : buttons) {
+        if (shownText(button) == text)
+            return button;
+    }
+    return nullptr;
+}
+} // namespace
+
 MessageBoxCatcher::MessageBoxCatcher(QMessageBox::StandardButton answerButton)
-    : answer(answerButton)
+    : MessageBoxCatcher(answerButton, QStringList())
+{
+}
+
+MessageBoxCatcher::MessageBoxCatcher(const QStringList& texts)
+    : MessageBoxCatcher(QMessageBox::Ok, texts)
+{
+}
+
+MessageBoxCatcher::MessageBoxCatcher(QMessageBox::StandardButton answerButton,
+                                     const QStringList& texts)
+    : answer(answerButton), answerTexts(texts)
 {
     pollTimer.setInterval(pollIntervalMs);
     connect(&pollTimer, &QTimer::timeout, this, &MessageBoxCatcher::poll);
@@ -26,9 +53,18 @@ void MessageBoxCatcher::poll()
     if (!modal)
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QStringList buttonTexts;
+        const QList<QAbstractButton*> buttons = box->buttons();
+        for (const QAbstractButton* button : buttons)
+            buttonTexts.append(shownText(button));
         caught.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                       box->parentWidget()});
-        QAbstractButton* button = box->button(answer);
+                       box->parentWidget(), box->informativeText(), buttonTexts,
+                       shownText(box->defaultButton())});
+        QAbstractButton* button = nullptr;
+        if (answerTexts.isEmpty())
+            button = box->button(answer);
+        else if (caught.size() <= answerTexts.size())
+            button = buttonOfText(box, answerTexts.at(caught.size() - 1));
         if (!button)
             button = box->button(QMessageBox::Ok);
         if (button)
