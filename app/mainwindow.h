@@ -1,8 +1,6 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "species/fileidentity.h"
-
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
@@ -11,6 +9,8 @@
 #include <chrono>
 
 class CreateDatabase;
+class FileChangedBar;
+class FileIdentity;
 class QCloseEvent;
 class QDataWidgetMapper;
 class QDragEnterEvent;
@@ -21,6 +21,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class SpeciesModel;
 class SpectrumWindow;
+class WatchedFile;
 
 namespace Ui {
 class MainWindow;
@@ -109,6 +110,13 @@ private:
     // file, for Open, which reads it once for its own check and the load.
     bool loadSpeciesDocument(const QJsonObject& document);
     bool saveSpeciesToFile();
+    // Takes what the file holds as read or saved here, and watches it for
+    // other programs' changes; a null identity stops watching. Either way
+    // the bar about an earlier change goes.
+    void watchFile(const FileIdentity& identity);
+    // The bar about the watched file's change on disk, worded for the
+    // change and for whether a reload would lose changes.
+    void showChangeOnDisk();
     // The document as Save writes it, from the species record and each
     // spectrum window's record in creation order.
     QJsonObject speciesDocument() const;
@@ -166,10 +174,11 @@ private:
     QDataWidgetMapper* mapper;
     QString currentFilePath;
     bool isModified;
-    // What the file held when the document was read from it or last saved
-    // to it here, so that Save writes over no other program's change
-    // unasked; null for none.
-    FileIdentity fileOnDisk;
+    // The file the document was read from or last saved to, as it was then,
+    // so that Save writes over no other program's change unasked, and the
+    // bar that tells of such a change as it happens.
+    WatchedFile* watchedFile;
+    FileChangedBar* fileChangedBar;
     // What the open file holds beside the species and its spectra: not
     // shown, written back by every save, forgotten with the document.
     QJsonObject unreadDocumentMembers;

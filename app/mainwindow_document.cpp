@@ -4,10 +4,13 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "species/fileidentity.h"
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
+#include "species/watchedfile.h"
 #include "spectrum/spectrumenvelope.h"
 #include "spectrum/spectrumwindow.h"
+#include "widgets/filechangedbar.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -129,7 +132,7 @@ void MainWindow::cleanUp()
     }
     ui->mdiArea->closeAllSubWindows();
     currentFilePath.clear();
-    fileOnDisk = FileIdentity();
+    watchFile(FileIdentity());
     unreadDocumentMembers = QJsonObject();
     for (int column = 0; column < speciesModel->columnCount(); ++column)
         speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
@@ -177,7 +180,7 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     if (!loadSpeciesDocument(document))
         return false;
     currentFilePath = fileName;
-    fileOnDisk = identity;
+    watchFile(identity);
     updateWindowTitle(false);
     setlastfolder(fileName);
     checkOpenDocument();
@@ -213,8 +216,7 @@ bool MainWindow::saveSpecies()
     if (currentFilePath.isEmpty())
         return saveSpeciesAs();
     // A file never read or saved here is one the Save as dialog asked about.
-    const FileIdentity::Change change =
-        fileOnDisk.path() == currentFilePath ? fileOnDisk.recheck() : FileIdentity::Unchanged;
+    const FileIdentity::Change change = watchedFile->recheck(currentFilePath);
     if (change == FileIdentity::Unchanged)
         return saveSpeciesToFile();
     switch (askAboutChangeOnDisk(this, currentFilePath, change)) {
@@ -261,7 +263,7 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     }
     if (!loadSpeciesDocument(document))
         return false;
-    fileOnDisk = identity;
+    watchFile(identity);
     return true;
 }
 
@@ -300,12 +302,42 @@ bool MainWindow::saveSpeciesToFile()
 {
     commitFocusedField();
     const QJsonDocument document(speciesDocument());
-    if (!writeJsonFile(currentFilePath, document, tr("Could not open file for writing."),
-                       &fileOnDisk))
+    FileIdentity written;
+    if (!writeJsonFile(currentFilePath, document, tr("Could not open file for writing."), &written))
         return false;
+    // What was just written is no change by another program.
+    watchFile(written);
     updateWindowTitle(false);
     showDocumentFindings(document.object());
     return true;
+}
+
+void MainWindow::watchFile(const FileIdentity& identity)
+{
+    watchedFile->watch(identity);
+    fileChangedBar->hide();
+}
+
+void MainWindow::showChangeOnDisk()
+{
+    const QString name = QFileInfo(watchedFile->path()).fileName();
+    switch (watchedFile->change()) {
+    case FileIdentity::Unchanged:
+        fileChangedBar->hide();
+        break;
+    case FileIdentity::Changed:
+        fileChangedBar->showNotice(
+            isModified ? tr("The file %1 was changed on disk. Reloading it loses the changes not "
+                            "saved here.")
+                             .arg(name)
+                       : tr("The file %1 was changed on disk.").arg(name),
+            true);
+        break;
+    case FileIdentity::Missing:
+        fileChangedBar->showNotice(
+            tr("The file %1 was deleted on disk. Save writes it again.").arg(name), false);
+        break;
+    }
 }
 
 QJsonObject MainWindow::speciesDocument() const

@@ -5,6 +5,7 @@
 
 #include "app/mainwindow.h"
 
+#include "species/fileidentity.h"
 #include "species/speciesfile.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"

@@ -8,9 +8,14 @@
 
 #include <QDropEvent>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -70,7 +75,8 @@ const QByteArray theirs = speciesFile(QStringLiteral("Methane, as another progra
 } // namespace
 
 // A file changed on disk by another program while it is open here: Save asks
-// before it writes over that change.
+// before it writes over that change, and a bar above the spectra tells of it
+// as it happens and offers to reload the file.
 class TestChangeOnDisk : public QObject
 {
     Q_OBJECT
@@ -85,10 +91,26 @@ private slots:
     void promptedSaveAsksToo_data();
     void promptedSaveAsksToo();
     void ownSavesAskNothing();
+    void barTellsOfTheChange_data();
+    void barTellsOfTheChange();
+    void barGoesWhenTheFileIsBack();
+    void reloadReadsTheFileAgain_data();
+    void reloadReadsTheFileAgain();
+    void ignoreHidesTheBarUntilTheNextChange();
+    void watchEndsWithTheDocument_data();
+    void watchEndsWithTheDocument();
 
 private:
     void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
     void drop(const QString& path);
+    void open(const QString& name);
+    QFrame* bar() const { return window->findChild<QFrame*>("fileChangedBar"); }
+    QString barText() const { return bar()->findChild<QLabel*>("fileChangedText")->text(); }
+    QPushButton* barButton(const char* name) const
+    {
+        return bar()->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QFileSystemWatcher* watcher() const { return window->findChild<QFileSystemWatcher*>(); }
 
     const IsolatedSettings settings;
     std::unique_ptr<QTemporaryDir> folder;
@@ -109,6 +131,8 @@ void TestChangeOnDisk::init()
     window = std::make_unique<MainWindow>();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(bar());
+    QVERIFY(watcher());
 }
 
 void TestChangeOnDisk::cleanup()
@@ -116,6 +140,14 @@ void TestChangeOnDisk::cleanup()
     window.reset();
     folder.reset();
     settings.clear();
+}
+
+// Opens a species file of that name in the test's folder, as another program
+// saved it.
+void TestChangeOnDisk::open(const QString& name)
+{
+    QVERIFY(TestFiles::write(path, speciesFile(name)));
+    QVERIFY(window->loadSpeciesFile(path));
 }
 
 // As the toolkit hands a drop to the window, which takes drops itself.
@@ -303,17 +335,197 @@ void TestChangeOnDisk::promptedSaveAsksToo()
     }
 }
 
+// Each save here is seen by the watch, and known for what it is.
 void TestChangeOnDisk::ownSavesAskNothing()
 {
-    QVERIFY(TestFiles::write(path, speciesFile("Methane")));
-    QVERIFY(window->loadSpeciesFile(path));
+    open("Methane");
     const MessageBoxCatcher boxes;
+    QSignalSpy fileSignals(watcher(), &QFileSystemWatcher::fileChanged);
+    QSignalSpy folderSignals(watcher(), &QFileSystemWatcher::directoryChanged);
     for (const QString& name : QStringList{"Methane, edited", "Methane, edited again"}) {
         MainWindowDriver::editName(window.get(), name);
         trigger("actionSaveSpecies");
         QCOMPARE(savedName(path), name);
+        QTRY_VERIFY(fileSignals.count() + folderSignals.count() > 0);
+        QVERIFY(bar()->isHidden());
+        fileSignals.clear();
+        folderSignals.clear();
     }
     QVERIFY(boxes.boxes().isEmpty());
+}
+
+void TestChangeOnDisk::barTellsOfTheChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reload");
+
+    // The document edited here before the change, after it, or not at all.
+    const QString changed = QStringLiteral("The file CH4.json was changed on disk.");
+    const QString lost = changed + " Reloading it loses the changes not saved here.";
+    QTest::addRow("replaced") << "replaced"
+                              << "no" << changed << true;
+    QTest::addRow("written in place") << "in place"
+                                      << "no" << changed << true;
+    QTest::addRow("replaced, edited here") << "replaced"
+                                           << "before" << lost << true;
+    QTest::addRow("replaced, then edited here") << "replaced"
+                                                << "after" << lost << true;
+    QTest::addRow("deleted") << "deleted"
+                             << "no"
+                             << "The file CH4.json was deleted on disk. Save writes it again."
+                             << false;
+}
+
+void TestChangeOnDisk::barTellsOfTheChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, edited);
+    QFETCH(QString, text);
+    QFETCH(bool, reload);
+
+    open("Methane");
+    if (edited == "before")
+        MainWindowDriver::editName(window.get(), ours);
+    QVERIFY(bar()->isHidden());
+    if (change == "replaced")
+        QVERIFY(TestFiles::replace(path, theirs));
+    else if (change == "in place")
+        QVERIFY(TestFiles::write(path, theirs));
+    else
+        QVERIFY(QFile::remove(path));
+    QTRY_VERIFY(bar()->isVisible());
+    if (edited == "after")
+        MainWindowDriver::editName(window.get(), ours);
+    QCOMPARE(barText(), text);
+    QCOMPARE(barButton("buttonReload")->isVisible(), reload);
+    QVERIFY(barButton("buttonIgnore")->isVisible());
+    // Nothing was read or written by the change.
+    QCOMPARE(MainWindowDriver::nameShown(window.get()), edited == "no" ? "Methane" : ours);
+}
+
+void TestChangeOnDisk::barGoesWhenTheFileIsBack()
+{
+    open("Methane");
+    const QByteArray bytes = TestFiles::read(path);
+    QVERIFY(QFile::remove(path));
+    QTRY_VERIFY(bar()->isVisible());
+    QVERIFY(TestFiles::write(path, bytes));
+    QTRY_VERIFY(bar()->isHidden());
+}
+
+void TestChangeOnDisk::reloadReadsTheFileAgain_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("reloaded");
+
+    QTest::addRow("no changes here") << false << int(QMessageBox::Cancel) << true;
+    QTest::addRow("changes here, discarded") << true << int(QMessageBox::Discard) << true;
+    QTest::addRow("changes here, kept") << true << int(QMessageBox::Cancel) << false;
+}
+
+// Reload opens the file as Open does, asking about the changes not saved.
+void TestChangeOnDisk::reloadReadsTheFileAgain()
+{
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, reloaded);
+
+    open("Methane");
+    if (edited)
+        MainWindowDriver::editName(window.get(), ours);
+    QVERIFY(TestFiles::replace(path, theirs));
+    QTRY_VERIFY(bar()->isVisible());
+    {
+        const MessageBoxCatcher boxes{QMessageBox::StandardButton(answer)};
+        barButton("buttonReload")->click();
+        QCOMPARE(boxes.boxes().size(), edited ? 1 : 0);
+    }
+    if (!reloaded) {
+        QVERIFY(bar()->isVisible());
+        QCOMPARE(MainWindowDriver::nameShown(window.get()), ours);
+        QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json", true));
+        return;
+    }
+    QVERIFY(bar()->isHidden());
+    QCOMPARE(MainWindowDriver::nameShown(window.get()),
+             QStringLiteral("Methane, as another program saved it"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json"));
+    // What was reloaded is what Save may now write over.
+    const MessageBoxCatcher boxes;
+    MainWindowDriver::editName(window.get(), ours);
+    trigger("actionSaveSpecies");
+    QVERIFY(boxes.boxes().isEmpty());
+    QCOMPARE(savedName(path), ours);
+}
+
+void TestChangeOnDisk::ignoreHidesTheBarUntilTheNextChange()
+{
+    open("Methane");
+    MainWindowDriver::editName(window.get(), ours);
+    QVERIFY(TestFiles::replace(path, theirs));
+    QTRY_VERIFY(bar()->isVisible());
+    barButton("buttonIgnore")->click();
+    QVERIFY(bar()->isHidden());
+    QCOMPARE(MainWindowDriver::nameShown(window.get()), ours);
+
+    // The change is still there for Save to ask about.
+    {
+        const MessageBoxCatcher boxes(QMessageBox::Cancel);
+        trigger("actionSaveSpecies");
+        QCOMPARE(boxes.boxes().size(), 1);
+    }
+    QCOMPARE(TestFiles::read(path), theirs);
+    QVERIFY(bar()->isHidden());
+
+    QVERIFY(TestFiles::replace(path, speciesFile("Methane, saved again elsewhere")));
+    QTRY_VERIFY(bar()->isVisible());
+}
+
+void TestChangeOnDisk::watchEndsWithTheDocument_data()
+{
+    QTest::addColumn<QString>("operation");
+
+    QTest::addRow("Clean") << "clean";
+    QTest::addRow("Open of another file") << "open";
+}
+
+void TestChangeOnDisk::watchEndsWithTheDocument()
+{
+    QFETCH(QString, operation);
+
+    open("Methane");
+    QCOMPARE(watcher()->files(), QStringList{path});
+    QCOMPARE(watcher()->directories(), QStringList{folder->path()});
+    QVERIFY(TestFiles::replace(path, theirs));
+    QTRY_VERIFY(bar()->isVisible());
+
+    QTemporaryDir otherFolder;
+    QVERIFY(otherFolder.isValid());
+    const QString otherPath = otherFolder.filePath(QStringLiteral("C2H6.json"));
+    if (operation == "clean") {
+        trigger("actionClean");
+        QVERIFY(watcher()->files().isEmpty());
+        QVERIFY(watcher()->directories().isEmpty());
+    } else {
+        QVERIFY(TestFiles::write(otherPath, speciesFile("Ethane")));
+        QVERIFY(window->loadSpeciesFile(otherPath));
+        QCOMPARE(watcher()->files(), QStringList{otherPath});
+        QCOMPARE(watcher()->directories(), QStringList{otherFolder.path()});
+    }
+    QVERIFY(bar()->isHidden());
+
+    // The file left changes once more, and nothing is told of it.
+    QSignalSpy folderSignals(watcher(), &QFileSystemWatcher::directoryChanged);
+    QVERIFY(TestFiles::replace(path, speciesFile("Methane, changed once more")));
+    if (operation == "open") {
+        QVERIFY(TestFiles::replace(otherPath, TestFiles::read(otherPath)));
+        QTRY_VERIFY(!folderSignals.isEmpty());
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(bar()->isHidden());
 }
 
 QTEST_MAIN(TestChangeOnDisk)
