@@ -4,6 +4,8 @@
 #include "species/jsonfilename.h"
 #include "species/jsonfilewriter.h"
 #include "species/speciesmodel.h"
+#include "species/watchedfile.h"
+#include "widgets/filechangedbar.h"
 #include "widgets/savefiledialog.h"
 
 #include <QDataWidgetMapper>
@@ -15,6 +17,7 @@
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QSettings>
+#include <QVBoxLayout>
 
 namespace {
 const char* const organisationName = "Oxtavia";
@@ -27,13 +30,26 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(new QNetworkAccessManager, 
 MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::MainWindow), networkManager(network),
       speciesModel(new SpeciesModel(this)), mapper(new QDataWidgetMapper(this)),
-      currentFilePath(QString()), isModified(false)
+      currentFilePath(QString()), isModified(false), watchedFile(new WatchedFile(this)),
+      fileChangedBar(nullptr)
 {
     networkManager->setParent(this);
     ui->setupUi(this);
 
-    // The MDI area fills the centre directly; the designer's container goes.
-    setCentralWidget(ui->mdiArea);
+    // The MDI area fills the centre below the bar about a change on disk;
+    // the designer's container goes.
+    auto* centre = new QWidget(this);
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(0);
+    fileChangedBar = new FileChangedBar(centre);
+    centreLayout->addWidget(fileChangedBar);
+    centreLayout->addWidget(ui->mdiArea);
+    setCentralWidget(centre);
+    connect(watchedFile, &WatchedFile::changedOnDisk, this, &MainWindow::showChangeOnDisk);
+    // Through Open, so that changes not saved are asked about as ever.
+    connect(fileChangedBar, &FileChangedBar::reloadClicked, this,
+            [this] { loadSpeciesFile(watchedFile->path()); });
 
     // The finished reply reaches its slot through the meta-object system.
     qRegisterMetaType<QNetworkReply*>();
@@ -91,6 +107,9 @@ void MainWindow::updateWindowTitle(bool modified)
         title += QStringLiteral(" *");
     isModified = modified;
     setWindowTitle(title);
+    // Whether a reload would lose changes is said as it becomes so.
+    if (!fileChangedBar->isHidden())
+        showChangeOnDisk();
 }
 
 void MainWindow::setlastfolder(const QString& filePath)
@@ -150,11 +169,12 @@ QString MainWindow::askJsonSaveName(const QString& caption, const QString& start
 }
 
 bool MainWindow::writeJsonFile(const QString& path, const QJsonDocument& document,
-                               const QString& openFailureText)
+                               const QString& openFailureText, FileIdentity* written)
 {
     QString errorText;
     JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
-    if (JsonFileWriter::write(path, document, QJsonDocument::Indented, &errorText, &failure))
+    if (JsonFileWriter::write(path, document, QJsonDocument::Indented, &errorText, &failure,
+                              JsonFileWriter::Progress(), written))
         return true;
     // A file that could not be opened keeps its familiar message; text that
     // did not reach the disk says which file and why.

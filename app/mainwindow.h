@@ -9,6 +9,8 @@
 #include <chrono>
 
 class CreateDatabase;
+class FileChangedBar;
+class FileIdentity;
 class QCloseEvent;
 class QDataWidgetMapper;
 class QDragEnterEvent;
@@ -19,6 +21,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class SpeciesModel;
 class SpectrumWindow;
+class WatchedFile;
 
 namespace Ui {
 class MainWindow;
@@ -107,6 +110,13 @@ private:
     // file, for Open, which reads it once for its own check and the load.
     bool loadSpeciesDocument(const QJsonObject& document);
     bool saveSpeciesToFile();
+    // Takes what the file holds as read or saved here, and watches it for
+    // other programs' changes; a null identity stops watching. Either way
+    // the bar about an earlier change goes.
+    void watchFile(const FileIdentity& identity);
+    // The bar about the watched file's change on disk, worded for the
+    // change and for whether a reload would lose changes.
+    void showChangeOnDisk();
     // The document as Save writes it, from the species record and each
     // spectrum window's record in creation order.
     QJsonObject speciesDocument() const;
@@ -117,16 +127,18 @@ private:
     QString askJsonSaveName(const QString& caption, const QString& start);
     // Writes a document as indented JSON; on failure shows openFailureText
     // when the file could not be opened, else which file failed and why.
+    // *written (when given) is then what the file holds.
     bool writeJsonFile(const QString& path, const QJsonDocument& document,
-                       const QString& openFailureText);
+                       const QString& openFailureText, FileIdentity* written = nullptr);
 
     // Opening large files (mainwindow_loading.cpp): the file read away from
     // the window, the spectra built before the old document goes, with
     // progress and a working Cancel when that takes long; spectra above
     // the editor's limit refused. *opened (when given) tells whether the
-    // file could be opened at all, *problem why it is no species file.
+    // file could be opened at all, *problem why it is no species file,
+    // *identity what the file held as it was read.
     QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
-                                    bool* cancelled);
+                                    bool* cancelled, FileIdentity* identity);
     // False, with a box saying why, when a record holds more points than
     // the editor takes; every way a spectrum comes in asks it first.
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
@@ -162,6 +174,11 @@ private:
     QDataWidgetMapper* mapper;
     QString currentFilePath;
     bool isModified;
+    // The file the document was read from or last saved to, as it was then,
+    // so that Save writes over no other program's change unasked, and the
+    // bar that tells of such a change as it happens.
+    WatchedFile* watchedFile;
+    FileChangedBar* fileChangedBar;
     // What the open file holds beside the species and its spectra: not
     // shown, written back by every save, forgotten with the document.
     QJsonObject unreadDocumentMembers;

@@ -4,10 +4,13 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "species/fileidentity.h"
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
+#include "species/watchedfile.h"
 #include "spectrum/spectrumenvelope.h"
 #include "spectrum/spectrumwindow.h"
+#include "widgets/filechangedbar.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QJsonObject>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace {
@@ -42,6 +46,46 @@ QString withProblem(const QString& text, const QJsonObject& document, const QStr
     if (SpectrumEnvelope::holdsSpectrum(document))
         reason += MainWindow::tr(": open it with Spectrum > Open");
     return text + QLatin1Char('\n') + reason;
+}
+
+enum class DiskAnswer
+{
+    Write,
+    SaveAs,
+    Cancel
+};
+
+// Whether Save may write over a file that is not what was read or saved
+// here: the user decides, and by default it stays as it is.
+DiskAnswer askAboutChangeOnDisk(QWidget* parent, const QString& path, FileIdentity::Change change)
+{
+    const bool missing = change == FileIdentity::Missing;
+    QMessageBox box(QMessageBox::Question,
+                    missing ? MainWindow::tr("File Deleted") : MainWindow::tr("File Changed"),
+                    missing ? MainWindow::tr("The file was deleted on disk.")
+                            : MainWindow::tr("The file was changed on disk."),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(
+        missing ? MainWindow::tr("%1 is no longer there: it was deleted or moved since it was "
+                                 "opened or saved here. Save writes it again.")
+                      .arg(path)
+                : MainWindow::tr("%1 was changed since it was opened or saved here. Overwriting "
+                                 "it loses that change.")
+                      .arg(path));
+    // Writing a file that is gone loses nothing, so that is the default
+    // there; over another program's change, keeping the file is.
+    QPushButton* write = missing
+                             ? box.addButton(QMessageBox::Save)
+                             : box.addButton(MainWindow::tr("Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* saveAs = box.addButton(MainWindow::tr("Save As…"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(missing ? write : cancel);
+    box.exec();
+    if (box.clickedButton() == write)
+        return DiskAnswer::Write;
+    if (box.clickedButton() == saveAs)
+        return DiskAnswer::SaveAs;
+    return DiskAnswer::Cancel;
 }
 } // namespace
 
@@ -88,6 +132,7 @@ void MainWindow::cleanUp()
     }
     ui->mdiArea->closeAllSubWindows();
     currentFilePath.clear();
+    watchFile(FileIdentity());
     unreadDocumentMembers = QJsonObject();
     for (int column = 0; column < speciesModel->columnCount(); ++column)
         speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
@@ -118,7 +163,9 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     // Read once: the document whose type is checked is the one loaded.
     bool cancelled = false;
     QString problem;
-    const QJsonObject document = readSpeciesDocument(fileName, nullptr, &problem, &cancelled);
+    FileIdentity identity;
+    const QJsonObject document =
+        readSpeciesDocument(fileName, nullptr, &problem, &cancelled, &identity);
     if (cancelled)
         return false;
     if (!SpeciesFile::isSpeciesDocument(document)) {
@@ -133,6 +180,7 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     if (!loadSpeciesDocument(document))
         return false;
     currentFilePath = fileName;
+    watchFile(identity);
     updateWindowTitle(false);
     setlastfolder(fileName);
     checkOpenDocument();
@@ -165,7 +213,21 @@ bool MainWindow::isValidSpeciesFile(const QString& fileName)
 
 bool MainWindow::saveSpecies()
 {
-    return currentFilePath.isEmpty() ? saveSpeciesAs() : saveSpeciesToFile();
+    if (currentFilePath.isEmpty())
+        return saveSpeciesAs();
+    // A file never read or saved here is one the Save as dialog asked about.
+    const FileIdentity::Change change = watchedFile->recheck(currentFilePath);
+    if (change == FileIdentity::Unchanged)
+        return saveSpeciesToFile();
+    switch (askAboutChangeOnDisk(this, currentFilePath, change)) {
+    case DiskAnswer::Write:
+        return saveSpeciesToFile();
+    case DiskAnswer::SaveAs:
+        return saveSpeciesAs();
+    case DiskAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool MainWindow::saveSpeciesAs()
@@ -184,7 +246,9 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     bool opened = false;
     bool cancelled = false;
     QString problem;
-    const QJsonObject document = readSpeciesDocument(fileName, &opened, &problem, &cancelled);
+    FileIdentity identity;
+    const QJsonObject document =
+        readSpeciesDocument(fileName, &opened, &problem, &cancelled, &identity);
     if (cancelled)
         return false;
     if (!opened) {
@@ -197,7 +261,10 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
             withProblem(tr("Species not found in JSON file. Load aborted."), document, problem));
         return false;
     }
-    return loadSpeciesDocument(document);
+    if (!loadSpeciesDocument(document))
+        return false;
+    watchFile(identity);
+    return true;
 }
 
 bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
@@ -235,11 +302,42 @@ bool MainWindow::saveSpeciesToFile()
 {
     commitFocusedField();
     const QJsonDocument document(speciesDocument());
-    if (!writeJsonFile(currentFilePath, document, tr("Could not open file for writing.")))
+    FileIdentity written;
+    if (!writeJsonFile(currentFilePath, document, tr("Could not open file for writing."), &written))
         return false;
+    // What was just written is no change by another program.
+    watchFile(written);
     updateWindowTitle(false);
     showDocumentFindings(document.object());
     return true;
+}
+
+void MainWindow::watchFile(const FileIdentity& identity)
+{
+    watchedFile->watch(identity);
+    fileChangedBar->hide();
+}
+
+void MainWindow::showChangeOnDisk()
+{
+    const QString name = QFileInfo(watchedFile->path()).fileName();
+    switch (watchedFile->change()) {
+    case FileIdentity::Unchanged:
+        fileChangedBar->hide();
+        break;
+    case FileIdentity::Changed:
+        fileChangedBar->showNotice(
+            isModified ? tr("The file %1 was changed on disk. Reloading it loses the changes not "
+                            "saved here.")
+                             .arg(name)
+                       : tr("The file %1 was changed on disk.").arg(name),
+            true);
+        break;
+    case FileIdentity::Missing:
+        fileChangedBar->showNotice(
+            tr("The file %1 was deleted on disk. Save writes it again.").arg(name), false);
+        break;
+    }
 }
 
 QJsonObject MainWindow::speciesDocument() const

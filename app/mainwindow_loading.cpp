@@ -5,6 +5,7 @@
 
 #include "app/mainwindow.h"
 
+#include "species/fileidentity.h"
 #include "species/speciesfile.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
@@ -86,6 +87,7 @@ struct ReadResult
     QJsonObject document;
     bool opened = false;
     QString problem;
+    FileIdentity identity;
 };
 
 qsizetype pointCount(const QJsonObject& record)
@@ -100,12 +102,13 @@ qsizetype pointCount(const QJsonObject& record)
 } // namespace
 
 QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
-                                            bool* cancelled)
+                                            bool* cancelled, FileIdentity* identity)
 {
     *cancelled = false;
     const auto result = std::make_shared<ReadResult>();
     QThreadPool::globalInstance()->start([result, fileName] {
-        result->document = SpeciesFile::readDocument(fileName, &result->opened, &result->problem);
+        result->document = SpeciesFile::readDocument(fileName, &result->opened, &result->problem,
+                                                     &result->identity);
         result->finished.release();
     });
     if (!result->finished.tryAcquire(1, progressDelayMs)) {
@@ -127,6 +130,7 @@ QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opene
     if (opened)
         *opened = result->opened;
     *problem = std::move(result->problem);
+    *identity = result->identity;
     return std::move(result->document);
 }
 

@@ -1,5 +1,7 @@
 #include "species/jsonfilewriter.h"
 
+#include "species/fileidentity.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -96,11 +98,19 @@ std::unique_ptr<QTemporaryFile> backUp(QFile& file, QString* reason)
 // made: a top-level object member by member, so that a large document is
 // never held whole as text. Together the pieces are exactly
 // document.toJson(format). Stops at the first piece not written and, with
-// *cancelled set, when progress says so.
+// *cancelled set, when progress says so. Each piece written goes into *hash
+// (when given).
 bool writeText(const QJsonDocument& document, QJsonDocument::JsonFormat format,
-               const std::function<bool(const QByteArray&)>& writePiece,
-               const JsonFileWriter::Progress& progress, bool* cancelled)
+               const std::function<bool(const QByteArray&)>& writeOnly,
+               const JsonFileWriter::Progress& progress, bool* cancelled, FileIdentity::Hash* hash)
 {
+    const auto writePiece = [&writeOnly, hash](const QByteArray& piece) {
+        if (!writeOnly(piece))
+            return false;
+        if (hash)
+            hash->add(piece);
+        return true;
+    };
     const QJsonObject object = document.object();
     if (!document.isObject() || object.isEmpty())
         return writePiece(document.toJson(format));
@@ -139,7 +149,8 @@ QString cancelledText()
 // the old text back needs no room on a full disk.
 bool writeInPlace(const QString& path, const QJsonDocument& document,
                   QJsonDocument::JsonFormat format, QString* errorText,
-                  JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress)
+                  JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress,
+                  FileIdentity::Hash* hash)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
@@ -159,7 +170,7 @@ bool writeInPlace(const QString& path, const QJsonDocument& document,
         file.seek(0) &&
         writeText(
             document, format, [&file](const QByteArray& bytes) { return writeAll(file, bytes); },
-            progress, &cancelled) &&
+            progress, &cancelled, hash) &&
         file.resize(file.pos());
     reason = written ? sync(file) : cancelled ? cancelledText() : file.errorString();
     if (reason.isEmpty())
@@ -177,12 +188,13 @@ bool writeInPlace(const QString& path, const QJsonDocument& document,
 // place once every byte is on the disk.
 bool commitText(QSaveFile& file, const QString& path, const QJsonDocument& document,
                 QJsonDocument::JsonFormat format, QString* errorText,
-                JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress)
+                JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress,
+                FileIdentity::Hash* hash)
 {
     bool cancelled = false;
     if (!writeText(
             document, format, [&file](const QByteArray& bytes) { return writeAll(file, bytes); },
-            progress, &cancelled)) {
+            progress, &cancelled, hash)) {
         const QString reason = cancelled ? cancelledText() : file.errorString();
         file.cancelWriting();
         return fail(path, reason, errorText,
@@ -203,21 +215,20 @@ bool keepOwner(const QSaveFile& file, const struct stat& old)
            fchmod(file.handle(), old.st_mode & 07777) == 0;
 }
 
-} // namespace
-
-bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
-                           QJsonDocument::JsonFormat format, QString* errorText, Failure* failure,
-                           const Progress& progress)
+// The writer's way to the file, chosen by what the file is; the text
+// written goes into *hash (when given).
+bool writeDocument(const QString& path, const QJsonDocument& document,
+                   QJsonDocument::JsonFormat format, QString* errorText,
+                   JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress,
+                   FileIdentity::Hash* hash)
 {
-    if (failure)
-        *failure = NoFailure;
     // Followed through links, as the file that is written.
     struct stat old;
     const bool replaces =
         stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode);
     // A replacement would leave the old text under the file's other names.
     if (replaces && old.st_nlink > 1)
-        return writeInPlace(path, document, format, errorText, failure, progress);
+        return writeInPlace(path, document, format, errorText, failure, progress, hash);
     {
         QSaveFile file(path);
         // Unbuffered, so that every write reports what reached the disk: a
@@ -227,13 +238,33 @@ bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
             // A folder that refuses the temporary file, where the file itself
             // may be written.
             if (replaces)
-                return writeInPlace(path, document, format, errorText, failure, progress);
-            return fail(path, file.errorString(), errorText, OpenFailure, failure);
+                return writeInPlace(path, document, format, errorText, failure, progress, hash);
+            return fail(path, file.errorString(), errorText, JsonFileWriter::OpenFailure, failure);
         }
         if (!replaces || keepOwner(file, old))
-            return commitText(file, path, document, format, errorText, failure, progress);
+            return commitText(file, path, document, format, errorText, failure, progress, hash);
     }
     // The replacement would change hands: written in place, the file stays
     // whose it was.
-    return writeInPlace(path, document, format, errorText, failure, progress);
+    return writeInPlace(path, document, format, errorText, failure, progress, hash);
+}
+
+} // namespace
+
+bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
+                           QJsonDocument::JsonFormat format, QString* errorText, Failure* failure,
+                           const Progress& progress, FileIdentity* written)
+{
+    if (failure)
+        *failure = NoFailure;
+    FileIdentity::Hash hash;
+    if (!writeDocument(path, document, format, errorText, failure, progress,
+                       written ? &hash : nullptr))
+        return false;
+    // Known from the bytes written, so the file is not read back.
+    if (written) {
+        *written = FileIdentity::ofPath(path);
+        written->setHash(hash.result());
+    }
+    return true;
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class FileIdentity;
+
 // Writes a JSON document to a file so that a failure never costs the old
 // file: the text goes to a temporary file beside it, which replaces it only
 // once every byte is on disk. The file keeps its permissions, owner and
@@ -31,12 +33,14 @@ public:
     // number written so far and their count; false stops the write.
     using Progress = std::function<bool(qsizetype done, qsizetype total)>;
 
-    // True when the file holds the document. Otherwise false, the file as it
-    // was, *errorText (when given) names the file and the system's reason, and
-    // *failure (when given) the step that failed.
+    // True when the file holds the document, and *written (when given) what
+    // the file now holds. Otherwise false, the file as it was, *errorText
+    // (when given) names the file and the system's reason, and *failure (when
+    // given) the step that failed.
     static bool write(const QString& path, const QJsonDocument& document,
                       QJsonDocument::JsonFormat format, QString* errorText = nullptr,
-                      Failure* failure = nullptr, const Progress& progress = Progress());
+                      Failure* failure = nullptr, const Progress& progress = Progress(),
+                      FileIdentity* written = nullptr);
 };
 
 #endif // JSONFILEWRITER_H

@@ -1,5 +1,7 @@
 #include "species/speciesfile.h"
 
+#include "species/fileidentity.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -33,7 +35,8 @@ QString typeProblem(const QJsonObject& document)
 }
 } // namespace
 
-QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened, QString* problem)
+QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened, QString* problem,
+                                      FileIdentity* identity)
 {
     QFile file(path);
     const bool isOpen = file.open(QIODevice::ReadOnly);
@@ -44,7 +47,14 @@ QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened, QString
             *problem = tr("it cannot be read (%1)").arg(file.errorString());
         return QJsonObject();
     }
-    return parse(file.readAll(), problem);
+    // Before the read: a file replaced or written while it is read is not
+    // the one read.
+    if (identity)
+        *identity = FileIdentity::ofOpenFile(file);
+    const QByteArray bytes = file.readAll();
+    if (identity)
+        identity->setHash(FileIdentity::Hash::of(bytes));
+    return parse(bytes, problem);
 }
 
 QJsonObject SpeciesFile::parse(const QByteArray& bytes, QString* problem)

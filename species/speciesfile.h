@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+class FileIdentity;
+
 // The species file, the editor's document: "Type" "Species v1", the species
 // record under "Species" and one spectrum record per "Dataset<n>" key.
 class SpeciesFile
@@ -20,9 +22,10 @@ public:
     // The top-level object of the JSON file at path: empty when the file
     // cannot be read, is not JSON or its top level is not an object.
     // *opened (when given) tells whether the file could be opened at all;
-    // *problem (when given) why the file is no species file, as in parse().
+    // *problem (when given) why the file is no species file, as in parse();
+    // *identity (when given) what the file held as it was read.
     static QJsonObject readDocument(const QString& path, bool* opened = nullptr,
-                                    QString* problem = nullptr);
+                                    QString* problem = nullptr, FileIdentity* identity = nullptr);
     // The top-level object of a file's bytes, as readDocument. *problem
     // (when given) says why they are no species file, in words that follow
     // a message naming the file ("its Type is missing"); empty when they

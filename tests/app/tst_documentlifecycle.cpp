@@ -50,7 +50,8 @@ private:
 };
 
 // While it lives, answers every message box as the test's user would: the
-// save prompt as told, any other box with Ok. File dialogs are left to a
+// save prompt as told, any other box with Ok, or with its default button
+// where it has no Ok. File dialogs are left to a
 // FileDialogAnswerer; any other dialog is rejected, so that nothing hangs.
 class BoxAnswerer : public QObject
 {
@@ -118,7 +119,8 @@ private:
                      defaultButton ? box->standardButton(defaultButton) : QMessageBox::NoButton,
                      box->parentWidget()});
         if (!box->button(QMessageBox::Discard)) {
-            box->button(QMessageBox::Ok)->click();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            (ok ? ok : defaultButton)->click();
             return;
         }
         switch (answer) {
@@ -494,8 +496,12 @@ void TestDocumentLifecycle::failedSaveInThePromptStops()
         if (failure == "save as cancelled") {
             QVERIFY(answerer.others().isEmpty());
         } else {
-            QCOMPARE(answerer.others().size(), 1);
-            verifyErrorBox(answerer.others().first(), cannotOpen);
+            // The saved file went with its folder: Save says so first, and
+            // its default, writing it again, fails.
+            QCOMPARE(answerer.others().size(), failure == "folder now a file" ? 2 : 1);
+            if (failure == "folder now a file")
+                QCOMPARE(answerer.others().first().title, QStringLiteral("File Deleted"));
+            verifyErrorBox(answerer.others().last(), cannotOpen);
         }
     }
 

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
+#include <QFrame>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -205,7 +207,15 @@ void TestMainWindow::centralAreaAndDock()
     QCOMPARE(window->size(), QSize(1272, 873));
     auto* mdiArea = window->findChild<QMdiArea*>("mdiArea");
     QVERIFY(mdiArea);
-    QCOMPARE(window->centralWidget(), mdiArea);
+    // The centre holds the MDI area below the bar about a change on disk,
+    // which is hidden until there is one.
+    QWidget* centre = window->centralWidget();
+    QCOMPARE(mdiArea->parentWidget(), centre);
+    auto* bar = centre->findChild<QFrame*>("fileChangedBar");
+    QVERIFY(bar);
+    QVERIFY(bar->isHidden());
+    QCOMPARE(centre->layout()->indexOf(bar), 0);
+    QCOMPARE(centre->layout()->indexOf(mdiArea), 1);
     QCOMPARE(mdiArea->viewMode(), QMdiArea::TabbedView);
     QCOMPARE(mdiArea->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(mdiArea->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);

@@ -175,7 +175,7 @@ void TestSpectrumOperations::resampleLeavesTheText()
     model->setData(model->index(0, SpectrumModel::LineSpectrumColumn), lineSpectrum);
     setPoints(text);
     const QList<QPointF> points = model->getXYVectors();
-    const MessageBoxCatcher catcher(resampleAnswer);
+    const MessageBoxCatcher catcher(QStringList{resampleAnswer});
     model->makePointsSparser();
 
     QCOMPARE(editor->toPlainText(), text);
@@ -225,7 +225,7 @@ void TestSpectrumOperations::resampleAsksBeforeMerging()
         editor->setPlainText(text);
     else
         setPoints(text);
-    const MessageBoxCatcher catcher(answer);
+    const MessageBoxCatcher catcher(QStringList{answer});
     model->makePointsSparser();
 
     QCOMPARE(catcher.boxes().size(), 1);

@@ -11,21 +11,36 @@
 
 namespace {
 constexpr int pollIntervalMs = 10;
+
+QString shownText(const QAbstractButton* button)
+{
+    return button ? QString(button->text()).remove(QLatin1Char('&')) : QString();
 }
 
+QAbstractButton* buttonOfText(const QMessageBox* box, const QString& text)
+{
+    const QList<QAbstractButton*> buttons = box->buttons();
+    for (QAbstractButton* button : buttons) {
+        if (shownText(button) == text)
+            return button;
+    }
+    return nullptr;
+}
+} // namespace
+
 MessageBoxCatcher::MessageBoxCatcher(QMessageBox::StandardButton answerButton)
-    : MessageBoxCatcher(answerButton, QString())
+    : MessageBoxCatcher(answerButton, QStringList())
 {
 }
 
-MessageBoxCatcher::MessageBoxCatcher(const QString& answerButtonText)
-    : MessageBoxCatcher(QMessageBox::NoButton, answerButtonText)
+MessageBoxCatcher::MessageBoxCatcher(const QStringList& texts)
+    : MessageBoxCatcher(QMessageBox::Ok, texts)
 {
 }
 
 MessageBoxCatcher::MessageBoxCatcher(QMessageBox::StandardButton answerButton,
-                                     const QString& answerButtonText)
-    : answer(answerButton), answerText(answerButtonText)
+                                     const QStringList& texts)
+    : answer(answerButton), answerTexts(texts)
 {
     pollTimer.setInterval(pollIntervalMs);
     connect(&pollTimer, &QTimer::timeout, this, &MessageBoxCatcher::poll);
@@ -38,17 +53,18 @@ void MessageBoxCatcher::poll()
     if (!modal)
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QStringList buttonTexts;
         const QList<QAbstractButton*> buttons = box->buttons();
-        QStringList texts;
-        QAbstractButton* button = answerText.isEmpty() ? box->button(answer) : nullptr;
-        for (QAbstractButton* candidate : buttons) {
-            texts << candidate->text();
-            if (!answerText.isEmpty() && candidate->text() == answerText)
-                button = candidate;
-        }
+        for (const QAbstractButton* button : buttons)
+            buttonTexts.append(shownText(button));
         caught.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                       box->parentWidget(), texts,
-                       box->defaultButton() ? box->defaultButton()->text() : QString()});
+                       box->parentWidget(), box->informativeText(), buttonTexts,
+                       shownText(box->defaultButton())});
+        QAbstractButton* button = nullptr;
+        if (answerTexts.isEmpty())
+            button = box->button(answer);
+        else if (caught.size() <= answerTexts.size())
+            button = buttonOfText(box, answerTexts.at(caught.size() - 1));
         if (!button)
             button = box->button(QMessageBox::Ok);
         if (button)

@@ -5,7 +5,28 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+bool setModificationTime(const QString& path, const struct timespec& time)
+{
+    // The time of last access stays.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, time};
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+bool modificationTime(const QString& path, struct timespec* time)
+{
+    struct stat status;
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    *time = status.st_mtim;
+    return true;
+}
+} // namespace
 
 QByteArray TestFiles::read(const QString& path)
 {
@@ -48,4 +69,35 @@ QStringList TestFiles::entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+bool TestFiles::touch(const QString& path)
+{
+    struct timespec time;
+    if (!modificationTime(path, &time))
+        return false;
+    time.tv_sec += 3600;
+    return setModificationTime(path, time);
+}
+
+bool TestFiles::replace(const QString& path, const QByteArray& bytes)
+{
+    const QString written = path + QStringLiteral(".new");
+    return write(written, bytes) && std::rename(QFile::encodeName(written).constData(),
+                                                QFile::encodeName(path).constData()) == 0;
+}
+
+bool TestFiles::rewriteKeepingTime(const QString& path, const QByteArray& bytes)
+{
+    struct timespec time;
+    if (!modificationTime(path, &time))
+        return false;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size() ||
+            !file.resize(bytes.size()))
+            return false;
+    }
+    // Only once the file is closed: nothing written later moves the time again.
+    return setModificationTime(path, time);
 }

@@ -24,6 +24,16 @@ QMap<QString, QByteArray> tree(const QString& path);
 // shows), sorted by name.
 QStringList entries(const QString& folder);
 
+// What another program does to a file, each true when done.
+// Moves the file's modification time an hour on; its bytes stay.
+bool touch(const QString& path);
+// Puts the bytes in the file's place as most editors save: a new file is
+// renamed over it.
+bool replace(const QString& path, const QByteArray& bytes);
+// Writes the bytes over the file itself and sets its modification time back
+// to what it was, as a copy that keeps times does.
+bool rewriteKeepingTime(const QString& path, const QByteArray& bytes);
+
 } // namespace TestFiles
 
 #endif // TESTFILES_H
