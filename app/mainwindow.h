@@ -93,8 +93,8 @@ private:
     bool promptToSaveChanges();
     void commitFocusedField();
     bool loadJSONSpecies(const QString& fileName);
-    // What loadJSONSpecies does once the file is read, for Open, which reads
-    // it once for its own check and the load.
+    // What loadJSONSpecies does once the file is read and found a species
+    // file, for Open, which reads it once for its own check and the load.
     bool loadSpeciesDocument(const QJsonObject& document);
     bool saveSpeciesToFile();
     // The document as Save writes it, from the species record and each
@@ -111,8 +111,11 @@ private:
     // the window, the spectra built before the old document goes, with
     // progress and a working Cancel when that takes long; spectra above
     // the editor's limit refused. *opened (when given) tells whether the
-    // file could be opened at all.
-    QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, bool* cancelled);
+    // file could be opened at all, *problem why it is no species file.
+    QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
+                                    bool* cancelled);
+    // False, with a box saying why, when a record holds more points than
+    // the editor takes; every way a spectrum comes in asks it first.
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
     QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 

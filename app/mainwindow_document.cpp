@@ -6,6 +6,7 @@
 
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
+#include "spectrum/spectrumenvelope.h"
 #include "spectrum/spectrumwindow.h"
 
 #include <QAbstractItemDelegate>
@@ -31,6 +32,16 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// A refusal's text: its own line, then why the file is no species file,
+// with the way to open the spectrum file given in its place.
+QString withProblem(const QString& text, const QJsonObject& document, const QString& problem)
+{
+    QString reason = problem;
+    if (SpectrumEnvelope::holdsSpectrum(document))
+        reason += MainWindow::tr(": open it with Spectrum > Open");
+    return text + QLatin1Char('\n') + reason;
+}
 } // namespace
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -104,12 +115,15 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     }
     // Read once: the document whose type is checked is the one loaded.
     bool cancelled = false;
-    const QJsonObject document = readSpeciesDocument(fileName, nullptr, &cancelled);
+    QString problem;
+    const QJsonObject document = readSpeciesDocument(fileName, nullptr, &problem, &cancelled);
     if (cancelled)
         return false;
     if (!SpeciesFile::isSpeciesDocument(document)) {
-        QMessageBox::warning(this, tr("Invalid Species File"),
-                             tr("The file %1 is not a valid species file.").arg(fileName));
+        QMessageBox::warning(
+            this, tr("Invalid Species File"),
+            withProblem(tr("The file %1 is not a valid species file.").arg(fileName), document,
+                        problem));
         return false;
     }
 
@@ -168,11 +182,18 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
 {
     bool opened = false;
     bool cancelled = false;
-    const QJsonObject document = readSpeciesDocument(fileName, &opened, &cancelled);
+    QString problem;
+    const QJsonObject document = readSpeciesDocument(fileName, &opened, &problem, &cancelled);
     if (cancelled)
         return false;
     if (!opened) {
         QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
+        return false;
+    }
+    if (!SpeciesFile::isSpeciesDocument(document)) {
+        QMessageBox::critical(
+            this, tr("Error"),
+            withProblem(tr("Species not found in JSON file. Load aborted."), document, problem));
         return false;
     }
     return loadSpeciesDocument(document);
@@ -180,12 +201,6 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
 
 bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
 {
-    if (!SpeciesFile::isSpeciesDocument(document)) {
-        QMessageBox::critical(this, tr("Error"),
-                              tr("Species not found in JSON file. Load aborted."));
-        return false;
-    }
-
     const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
     if (!isWithinSpectrumLimit(records))
         return false;

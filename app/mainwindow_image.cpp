@@ -21,6 +21,20 @@ namespace {
 // The chemistry web book of the US national standards institute, which
 // answers the picture query below with the structure of a CAS number.
 const QString structureHost = QStringLiteral("webbook.nist.gov");
+
+// Why a download failed: the server's status where it refused ("HTTP 404
+// Not Found"), else the network's reason ("Host ... not found"), also for a
+// transfer broken off after a good status.
+QString failureReason(const QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() < 400)
+        return reply->errorString();
+    const QString phrase =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+    const QString code = QStringLiteral("HTTP %1").arg(status.toInt());
+    return phrase.isEmpty() ? code : code + QLatin1Char(' ') + phrase;
+}
 } // namespace
 
 bool MainWindow::isValidCASNumber(const QString& cas)
@@ -56,7 +70,9 @@ void MainWindow::onImageDownloaded(QNetworkReply* reply)
         const bool received = reply->error() == QNetworkReply::NoError;
         const QImage image = received ? QImage::fromData(reply->readAll()) : QImage();
         if (!received) {
-            QMessageBox::critical(this, tr("Download Failed"), tr("Failed to download the image."));
+            QMessageBox::critical(this, tr("Download Failed"),
+                                  tr("Failed to download the image.") + QLatin1Char('\n') +
+                                      failureReason(reply));
         } else if (image.isNull()) {
             QMessageBox::critical(this, tr("Image Error"), tr("Failed to load the image data."));
         } else {

@@ -85,25 +85,27 @@ struct ReadResult
     QSemaphore finished;
     QJsonObject document;
     bool opened = false;
+    QString problem;
 };
 
 qsizetype pointCount(const QJsonObject& record)
 {
     // The earlier form holds one object per point; the current one two
-    // arrays, read only when they are of one length (the shorter counts).
+    // arrays, which give no points at all unless they are of one length.
     if (record.contains(QStringLiteral("Spectrum")))
         return record.value(QStringLiteral("Spectrum")).toArray().size();
-    return std::min(record.value(QStringLiteral("E")).toArray().size(),
-                    record.value(QStringLiteral("I")).toArray().size());
+    const qsizetype energies = record.value(QStringLiteral("E")).toArray().size();
+    return energies == record.value(QStringLiteral("I")).toArray().size() ? energies : 0;
 }
 } // namespace
 
-QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opened, bool* cancelled)
+QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
+                                            bool* cancelled)
 {
     *cancelled = false;
     const auto result = std::make_shared<ReadResult>();
     QThreadPool::globalInstance()->start([result, fileName] {
-        result->document = SpeciesFile::readDocument(fileName, &result->opened);
+        result->document = SpeciesFile::readDocument(fileName, &result->opened, &result->problem);
         result->finished.release();
     });
     if (!result->finished.tryAcquire(1, progressDelayMs)) {
@@ -124,6 +126,7 @@ QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opene
     }
     if (opened)
         *opened = result->opened;
+    *problem = std::move(result->problem);
     return std::move(result->document);
 }
 
@@ -136,8 +139,8 @@ bool MainWindow::isWithinSpectrumLimit(const QList<QJsonObject>& records)
         return true;
     const QLocale english(QLocale::English);
     QMessageBox::warning(this, tr("Spectrum Too Large"),
-                         tr("A spectrum of this file has %1 points; the editor opens spectra "
-                            "of up to %2 points.")
+                         tr("A spectrum has %1 points; the editor takes spectra of up to %2 "
+                            "points.")
                              .arg(english.toString(qlonglong(largest)),
                                   english.toString(qlonglong(SpectrumModel::maxPointCount))));
     return false;

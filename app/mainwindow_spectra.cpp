@@ -63,6 +63,10 @@ bool MainWindow::loadJSONSpectrum()
                               tr("Spectrum not found in JSON file. Load aborted."));
         return false;
     }
+    // Refused here as a species file's spectrum is, so that no way in takes
+    // a spectrum that Open would then refuse.
+    if (!isWithinSpectrumLimit({object}))
+        return false;
     createNewSpectrumWindow(SpectrumEnvelope::unwrap(object));
     setlastfolder(fileName);
     return true;
@@ -111,6 +115,8 @@ void MainWindow::pasteSpectrumFromClipboard()
         QMessageBox::critical(this, tr("Error"), tr("Format error, cannot paste."));
         return;
     }
+    if (!isWithinSpectrumLimit({document.object()}))
+        return;
     createNewSpectrumWindow(SpectrumEnvelope::unwrap(document.object()));
 }
 

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 namespace {
 
@@ -62,22 +61,11 @@ DatabaseCompiler::Result readEntry(const QString& path, QJsonObject* entry)
     if (!file.open(QIODevice::ReadOnly))
         return failed(DatabaseCompiler::InputOpenFailure, path,
                       DatabaseCompiler::tr("Could not open file: ") + path, file.errorString());
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return invalidType(path, DatabaseCompiler::tr("not JSON: %1 at offset %2")
-                                     .arg(parseError.errorString())
-                                     .arg(parseError.offset));
-    if (!document.isObject())
-        return invalidType(path, DatabaseCompiler::tr("not a JSON object"));
-    *entry = document.object();
-    if (!SpeciesFile::isSpeciesDocument(*entry)) {
-        const QJsonValue found = entry->value(QStringLiteral("Type"));
-        return invalidType(path, found.isString()
-                                     ? DatabaseCompiler::tr("its \"Type\" is \"%1\", not \"%2\"")
-                                           .arg(found.toString(), SpeciesFile::type)
-                                     : DatabaseCompiler::tr("its \"Type\" is missing or not text"));
-    }
+    // Worded as the editor words it.
+    QString problem;
+    *entry = SpeciesFile::parse(file.readAll(), &problem);
+    if (!problem.isEmpty())
+        return invalidType(path, problem);
     entry->remove(QStringLiteral("Type"));
     return {};
 }

@@ -2,16 +2,64 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonParseError>
 
-QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened)
+namespace {
+// A type longer than this is shown cut, so that a hostile file cannot fill
+// a message with it.
+constexpr qsizetype longestTypeShown = 60;
+
+// Why a document is no species file, from its "Type".
+QString typeProblem(const QJsonObject& document)
+{
+    const QJsonValue found = document.value(QStringLiteral("Type"));
+    if (found.isUndefined())
+        return SpeciesFile::tr("its Type is missing");
+    if (!found.isString())
+        return SpeciesFile::tr("its Type is not text");
+    const QString text = found.toString();
+    const QString shown =
+        text.size() > longestTypeShown ? text.left(longestTypeShown) + QChar(0x2026) : text;
+    // Told apart, as the two look alike.
+    if (text.compare(SpeciesFile::type, Qt::CaseInsensitive) == 0)
+        return SpeciesFile::tr("its Type is \"%1\", not \"%2\"").arg(shown, SpeciesFile::type);
+    return SpeciesFile::tr("its Type is \"%1\"").arg(shown);
+}
+} // namespace
+
+QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened, QString* problem)
 {
     QFile file(path);
     const bool isOpen = file.open(QIODevice::ReadOnly);
     if (opened)
         *opened = isOpen;
-    if (!isOpen)
+    if (!isOpen) {
+        if (problem)
+            *problem = tr("it cannot be read (%1)").arg(file.errorString());
         return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    return parse(file.readAll(), problem);
+}
+
+QJsonObject SpeciesFile::parse(const QByteArray& bytes, QString* problem)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject object = document.object();
+    if (!problem)
+        return object;
+    if (bytes.isEmpty())
+        *problem = tr("it is empty");
+    else if (error.error != QJsonParseError::NoError)
+        *problem =
+            tr("it is not JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset);
+    else if (!document.isObject())
+        *problem = tr("its top level is not an object");
+    else if (!isSpeciesDocument(object))
+        *problem = typeProblem(object);
+    else
+        problem->clear();
+    return object;
 }
 
 bool SpeciesFile::isSpeciesFile(const QString& path)

@@ -1,6 +1,8 @@
 #ifndef SPECIESFILE_H
 #define SPECIESFILE_H
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QList>
 #include <QRegularExpression>
@@ -10,13 +12,22 @@
 // record under "Species" and one spectrum record per "Dataset<n>" key.
 class SpeciesFile
 {
+    Q_DECLARE_TR_FUNCTIONS(SpeciesFile)
+
 public:
     static inline const QString type = QStringLiteral("Species v1");
 
     // The top-level object of the JSON file at path: empty when the file
     // cannot be read, is not JSON or its top level is not an object.
-    // *opened (when given) tells whether the file could be opened at all.
-    static QJsonObject readDocument(const QString& path, bool* opened = nullptr);
+    // *opened (when given) tells whether the file could be opened at all;
+    // *problem (when given) why the file is no species file, as in parse().
+    static QJsonObject readDocument(const QString& path, bool* opened = nullptr,
+                                    QString* problem = nullptr);
+    // The top-level object of a file's bytes, as readDocument. *problem
+    // (when given) says why they are no species file, in words that follow
+    // a message naming the file ("its Type is missing"); empty when they
+    // are one.
+    static QJsonObject parse(const QByteArray& bytes, QString* problem = nullptr);
 
     // Whether the file is a JSON document whose "Type" is "Species v1".
     static bool isSpeciesFile(const QString& path);

@@ -31,7 +31,14 @@ QList<QPointF> stickPolyline(const QList<QPointF>& points)
 }
 } // namespace
 
-SpectrumWindow::SpectrumWindow(QWidget* parent)
+SpectrumWindow::SpectrumWindow(QWidget* parent) : SpectrumWindow(nullptr, parent) {}
+
+SpectrumWindow::SpectrumWindow(const QJsonObject& json, QWidget* parent)
+    : SpectrumWindow(&json, parent)
+{
+}
+
+SpectrumWindow::SpectrumWindow(const QJsonObject* record, QWidget* parent)
     : QWidget(parent), ui(new Ui::SpectrumWindow), model(nullptr),
       mapper(new QDataWidgetMapper(this)), isUpdating(false), chartStale(false)
 {
@@ -41,17 +48,6 @@ SpectrumWindow::SpectrumWindow(QWidget* parent)
     mapper->setModel(model);
     mapper->setOrientation(Qt::Horizontal);
 
-    // The main window is reached through its meta-object, so that this layer
-    // needs none of the application's headers.
-    if (parent && parent->inherits("MainWindow")) {
-        const auto markModified = [parent] { QMetaObject::invokeMethod(parent, "setModified"); };
-        connect(model, &QAbstractItemModel::dataChanged, this, markModified);
-        // A loaded spectrum reaching its editor when first seen is no edit.
-        connect(ui->textEditSpect, &QPlainTextEdit::textChanged, this, [this, markModified] {
-            if (!model->isFillingHeldText())
-                markModified();
-        });
-    }
     connect(ui->lineEditTitle, &QTextEdit::textChanged, this, &SpectrumWindow::updateWindowTitle);
     connect(ui->comboBoxType, &QComboBox::currentIndexChanged, this,
             &SpectrumWindow::onSpectrumTypeChanged);
@@ -76,15 +72,29 @@ SpectrumWindow::SpectrumWindow(QWidget* parent)
     model->setData(model->index(0, SpectrumModel::CreatedDateColumn),
                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     onSpectrumTypeChanged(ui->comboBoxType->currentIndex());
+    if (record) {
+        model->loadFromJson(*record);
+        onSpectrumTypeChanged(
+            model->index(0, SpectrumModel::SpectTypeColumn).data(Qt::EditRole).toInt());
+        // Loading does not signal a change of the points, so they are drawn here.
+        updateChart();
+    }
+    reportChangesTo(parent);
 }
 
-SpectrumWindow::SpectrumWindow(const QJsonObject& json, QWidget* parent) : SpectrumWindow(parent)
+void SpectrumWindow::reportChangesTo(QWidget* parent)
 {
-    model->loadFromJson(json);
-    onSpectrumTypeChanged(
-        model->index(0, SpectrumModel::SpectTypeColumn).data(Qt::EditRole).toInt());
-    // Loading does not signal a change of the points, so they are drawn here.
-    updateChart();
+    // The main window is reached through its meta-object, so that this layer
+    // needs none of the application's headers.
+    if (!parent || !parent->inherits("MainWindow"))
+        return;
+    const auto markModified = [parent] { QMetaObject::invokeMethod(parent, "setModified"); };
+    connect(model, &QAbstractItemModel::dataChanged, this, markModified);
+    // A loaded spectrum reaching its editor when first seen is no edit.
+    connect(ui->textEditSpect, &QPlainTextEdit::textChanged, this, [this, markModified] {
+        if (!model->isFillingHeldText())
+            markModified();
+    });
 }
 
 SpectrumWindow::~SpectrumWindow()

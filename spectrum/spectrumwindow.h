@@ -15,7 +15,9 @@ class SpectrumWindow;
 
 // Edits one spectrum: its metadata form bound to a SpectrumModel, its point
 // text and its chart. Created with the main window as parent, whose document
-// it marks modified on every change.
+// it marks modified on every change once it is built: building it, which
+// writes its creation date and type, is no change of the document, which the
+// window may never join (a cancelled open).
 class SpectrumWindow : public QWidget
 {
     Q_OBJECT
@@ -52,6 +54,10 @@ private:
         const char* propertyName;
     };
 
+    // Builds the window, with the record when one is given.
+    SpectrumWindow(const QJsonObject* record, QWidget* parent);
+    // From now on every change marks the main window's document modified.
+    void reportChangesTo(QWidget* parent);
     void setupChart();
 
     Ui::SpectrumWindow* ui;

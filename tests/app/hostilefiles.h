@@ -44,20 +44,24 @@ inline QByteArray spectrumRecord(qsizetype pointCount)
 }
 
 // The document a refused or cancelled load must leave alone: Methane with
-// one spectrum of three points, opened from folder and edited since.
-inline void openEditedDocument(MainWindow* window, const QString& folder)
+// one spectrum of three points, opened from folder and, when edited, edited
+// since.
+inline void openDocument(MainWindow* window, const QString& folder, bool edited)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("CH4.json"));
     QVERIFY(TestFiles::write(path, speciesFile(R"({"Name":"Methane"})", {spectrumRecord(3)})));
     QVERIFY(window->loadSpeciesFile(path));
-    MainWindowDriver::editName(window, QStringLiteral("Methane, edited"));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("CH4.json"), true));
+    if (edited)
+        MainWindowDriver::editName(window, QStringLiteral("Methane, edited"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("CH4.json"), edited));
 }
 
-inline void verifyEditedDocumentKept(const MainWindow* window)
+// Also its title and its mark, there or not.
+inline void verifyDocumentKept(const MainWindow* window, bool edited)
 {
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("CH4.json"), true));
-    QCOMPARE(MainWindowDriver::nameShown(window), QStringLiteral("Methane, edited"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("CH4.json"), edited));
+    QCOMPARE(MainWindowDriver::nameShown(window),
+             edited ? QStringLiteral("Methane, edited") : QStringLiteral("Methane"));
     const QList<SpectrumWindow*> windows = MainWindowDriver::spectrumWindows(window);
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows.first()->toJson().value("E").toArray().size(), 3);

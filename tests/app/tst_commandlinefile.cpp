@@ -127,9 +127,11 @@ void TestCommandLineFile::refusedFileGetsOpensBox_data()
     QTest::addRow("missing file") << QByteArray() << "File Not Found"
                                   << "The file %1 does not exist.";
     QTest::addRow("spectrum file") << spectrumFile() << "Invalid Species File"
-                                   << "The file %1 is not a valid species file.";
+                                   << "The file %1 is not a valid species file.\n"
+                                      R"(its Type is "Spectrum v1": open it with Spectrum > Open)";
     QTest::addRow("not JSON") << QByteArray("{\"Type\": \"Species v1\"") << "Invalid Species File"
-                              << "The file %1 is not a valid species file.";
+                              << "The file %1 is not a valid species file.\n"
+                                 "it is not JSON (unterminated string at offset 21)";
 }
 
 void TestCommandLineFile::refusedFileGetsOpensBox()

@@ -657,28 +657,55 @@ void TestDocumentLifecycle::openFailure_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("edited");
 
     // "given" is the file given.json (none when null); "chosen" is below the
     // test's folder, which holds a folder named folder.
     const QString notFound = QStringLiteral("File Not Found");
     const QString invalid = QStringLiteral("Invalid Species File");
     const QString notThere = QStringLiteral("The file %1 does not exist.");
-    const QString notSpecies = QStringLiteral("The file %1 is not a valid species file.");
+    // The refusal's own line, then why.
+    const auto notSpecies = [](const char* reason) {
+        return QStringLiteral("The file %1 is not a valid species file.\n") +
+               QString::fromUtf8(reason);
+    };
 
-    QTest::addRow("no such file") << QByteArray() << "missing.json" << notFound << notThere;
-    QTest::addRow("a folder") << QByteArray() << "folder" << invalid << notSpecies;
-    QTest::addRow("a spectrum file")
-        << QByteArray(R"({"Type": "Spectrum v1", "Title": "TPES", "E": [1], "I": [2]})")
-        << "given.json" << invalid << notSpecies;
-    QTest::addRow("not JSON") << QByteArray("Name: Methane\n") << "given.json" << invalid
-                              << notSpecies;
-    QTest::addRow("empty file") << QByteArray("") << "given.json" << invalid << notSpecies;
-    QTest::addRow("species inside an array")
-        << QByteArray(R"([{"Type": "Species v1"}])") << "given.json" << invalid << notSpecies;
-    QTest::addRow("type in other case")
-        << QByteArray(R"({"Type": "species v1"})") << "given.json" << invalid << notSpecies;
-    QTest::addRow("no type") << QByteArray(R"({"Species": {"Name": "Methane"}})") << "given.json"
-                             << invalid << notSpecies;
+    // The document refused in front of: an edited one, or one just opened.
+    for (const bool edited : {true, false}) {
+        const char* document = edited ? "edited" : "unchanged";
+        QTest::addRow("no such file, %s", document)
+            << QByteArray() << "missing.json" << notFound << notThere << edited;
+        QTest::addRow("a folder, %s", document)
+            << QByteArray() << "folder" << invalid
+            << notSpecies("it cannot be read (file to open is a directory)") << edited;
+        QTest::addRow("a spectrum file, %s", document)
+            << QByteArray(R"({"Type": "Spectrum v1", "Title": "TPES", "E": [1], "I": [2]})")
+            << "given.json" << invalid
+            << notSpecies(R"(its Type is "Spectrum v1": open it with Spectrum > Open)") << edited;
+        QTest::addRow("a database file, %s", document)
+            << QByteArray(R"({"Type": "Database v1", "Header": {}})") << "given.json" << invalid
+            << notSpecies(R"(its Type is "Database v1")") << edited;
+        QTest::addRow("not JSON, %s", document)
+            << QByteArray("Name: Methane\n") << "given.json" << invalid
+            << notSpecies("it is not JSON (illegal value at offset 1)") << edited;
+        QTest::addRow("cut-off JSON, %s", document)
+            << QByteArray(R"({"Type": "Species v1", )") << "given.json" << invalid
+            << notSpecies("it is not JSON (unterminated object at offset 23)") << edited;
+        QTest::addRow("empty file, %s", document)
+            << QByteArray("") << "given.json" << invalid << notSpecies("it is empty") << edited;
+        QTest::addRow("species inside an array, %s", document)
+            << QByteArray(R"([{"Type": "Species v1"}])") << "given.json" << invalid
+            << notSpecies("its top level is not an object") << edited;
+        QTest::addRow("type in other case, %s", document)
+            << QByteArray(R"({"Type": "species v1"})") << "given.json" << invalid
+            << notSpecies(R"(its Type is "species v1", not "Species v1")") << edited;
+        QTest::addRow("type not text, %s", document)
+            << QByteArray(R"({"Type": ["Species v1"]})") << "given.json" << invalid
+            << notSpecies("its Type is not text") << edited;
+        QTest::addRow("no type, %s", document)
+            << QByteArray(R"({"Species": {"Name": "Methane"}})") << "given.json" << invalid
+            << notSpecies("its Type is missing") << edited;
+    }
 }
 
 void TestDocumentLifecycle::openFailure()
@@ -687,19 +714,28 @@ void TestDocumentLifecycle::openFailure()
     QFETCH(QString, chosen);
     QFETCH(QString, title);
     QFETCH(QString, text);
+    QFETCH(bool, edited);
 
     if (!given.isNull())
         QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("given.json")), given));
     QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder")));
-    edit("Methane");
-    trigger("actionNew");
+    if (edited) {
+        edit("Methane");
+        trigger("actionNew");
+    } else {
+        QVERIFY(window->loadSpeciesFile(otherPath));
+    }
+    const QString titleBefore = window->windowTitle();
+    QCOMPARE(titleBefore, edited ? untitled + " *" : titleOf("C2H6.json", false));
+    const QString nameBefore = nameShown();
+    const QString folderBefore = window->lastfolder();
     const QString path = folder->filePath(chosen);
 
     {
         // Discarded, yet the document stays: the checks come after the prompt.
         const BoxAnswerer answerer(BoxAnswerer::Discard);
         open(path);
-        QCOMPARE(answerer.prompts().size(), 1);
+        QCOMPARE(answerer.prompts().size(), edited ? 1 : 0);
         QCOMPARE(answerer.others().size(), 1);
         const BoxAnswerer::Box box = answerer.others().first();
         QCOMPARE(box.title, title);
@@ -708,10 +744,10 @@ void TestDocumentLifecycle::openFailure()
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.parent.data(), window.get());
     }
-    QCOMPARE(window->windowTitle(), untitled + " *");
-    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    QCOMPARE(window->windowTitle(), titleBefore);
+    QCOMPARE(nameShown(), nameBefore);
     QCOMPARE(spectrumWindows().size(), 1);
-    QCOMPARE(window->lastfolder(), QDir::homePath());
+    QCOMPARE(window->lastfolder(), folderBefore);
 }
 
 void TestDocumentLifecycle::cleanEmptiesTheDocument()

@@ -4,6 +4,7 @@
 
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
+#include "tests/support/clipboardtext.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
@@ -25,12 +26,35 @@ using HostileFiles::spectrumRecord;
 const QString tooLarge = QStringLiteral("Spectrum Too Large");
 const QString invalid = QStringLiteral("Invalid Species File");
 
+QString tooLargeText(const char* points)
+{
+    return QStringLiteral("A spectrum has %1 points; the editor takes spectra of up to 5,000,000 "
+                          "points.")
+        .arg(QLatin1String(points));
+}
+
+// A spectrum file, as Spectrum > Save as writes one, of pointCount points.
+QByteArray spectrumFile(qsizetype pointCount)
+{
+    return R"({"Type":"Spectrum v1",)" + spectrumRecord(pointCount).mid(1);
+}
+
+// A spectrum record whose two arrays hold these many numbers.
+QByteArray unequalRecord(qsizetype energies, qsizetype intensities)
+{
+    const auto numbers = [](qsizetype count) {
+        return '[' + QByteArray("1,").repeated(count - 1) + "1]";
+    };
+    return "{\"E\":" + numbers(energies) + ",\"I\":" + numbers(intensities) + '}';
+}
+
 } // namespace
 
-// Hostile files on the way a user opens them, with Open or by stepping
-// through a folder: each is opened or refused with a box that says why,
-// never a crash, and the document open before stays as it was when the
-// file is refused. The files are made here, at run time.
+// Hostile files on the way a user opens them, with Open, by stepping
+// through a folder, with Spectrum > Open or by pasting a spectrum: each is
+// opened or refused with a box that says why, never a crash, and the
+// document open before stays as it was when the file is refused. The files
+// are made here, at run time.
 class TestHostileInput : public QObject
 {
     Q_OBJECT
@@ -46,6 +70,8 @@ private slots:
     void hostileFileOpens();
     void hostileFolder_data();
     void hostileFolder();
+    void spectrumLimitOnEveryWayIn_data();
+    void spectrumLimitOnEveryWayIn();
 
 private:
     void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
@@ -53,6 +79,8 @@ private:
     SpeciesModel* model() const { return window->findChild<SpeciesModel*>(); }
 
     const IsolatedSettings settings;
+    // Spectrum files at and above the limit, made once: each is about 90 MB.
+    QTemporaryDir spectrumFiles;
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<MainWindow> window;
 };
@@ -60,6 +88,11 @@ private:
 void TestHostileInput::initTestCase()
 {
     QVERIFY(settings.isValid());
+    QVERIFY(spectrumFiles.isValid());
+    for (const qsizetype points : {5000000, 5000001}) {
+        QVERIFY(TestFiles::write(spectrumFiles.filePath(QString::number(points) + ".json"),
+                                 spectrumFile(points)));
+    }
 }
 
 void TestHostileInput::init()
@@ -70,7 +103,7 @@ void TestHostileInput::init()
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
-    HostileFiles::openEditedDocument(window.get(), folder->path());
+    HostileFiles::openDocument(window.get(), folder->path(), true);
 }
 
 void TestHostileInput::cleanup()
@@ -93,23 +126,25 @@ void TestHostileInput::hostileFile_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
-    const QString notValid = QStringLiteral("The file %1 is not a valid species file.");
+    const auto notValid = [](const char* reason) {
+        return QStringLiteral("The file %1 is not a valid species file.\nit is not JSON (") +
+               QLatin1String(reason) + ')';
+    };
     QTest::newRow("spectrum of 10 million lines")
         << speciesFile(R"({"Name":"Long"})", {spectrumRecord(10 * 1000 * 1000)}) << tooLarge
-        << "A spectrum of this file has 10,000,000 points; the editor opens spectra of up to "
-           "5,000,000 points.";
+        << tooLargeText("10,000,000");
     QTest::newRow("earlier form beyond the limit")
         << speciesFile("{}", {"{\"Spectrum\":[" +
                               QByteArray("{\"E\":1,\"I\":2},").repeated(5000000) + "{}]}"})
-        << tooLarge
-        << "A spectrum of this file has 5,000,001 points; the editor opens spectra of up to "
-           "5,000,000 points.";
+        << tooLarge << tooLargeText("5,000,001");
     QTest::newRow("JSON nested 10,000 deep")
         << speciesFile("{\"Name\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}")
-        << invalid << notValid;
-    QTest::newRow("not UTF-8") << speciesFile("{\"Name\":\"Caf\xe9\"}") << invalid << notValid;
+        << invalid << notValid("too deeply nested document at offset 1062");
+    QTest::newRow("not UTF-8") << speciesFile("{\"Name\":\"Caf\xe9\"}") << invalid
+                               << notValid("invalid UTF8 string at offset 43");
     static const char utf16[] = "\xff\xfe{\0\"\0T\0y\0p\0e\0\"\0:\0\"\0S\0}\0";
-    QTest::newRow("UTF-16") << QByteArray(utf16, sizeof utf16 - 1) << invalid << notValid;
+    QTest::newRow("UTF-16") << QByteArray(utf16, sizeof utf16 - 1) << invalid
+                            << notValid("illegal value at offset 1");
 }
 
 void TestHostileInput::hostileFile()
@@ -130,7 +165,7 @@ void TestHostileInput::hostileFile()
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.parent.data(), window.get());
     }
-    HostileFiles::verifyEditedDocumentKept(window.get());
+    HostileFiles::verifyDocumentKept(window.get(), true);
 }
 
 void TestHostileInput::hostileFileOpens_data()
@@ -154,6 +189,11 @@ void TestHostileInput::hostileFileOpens_data()
                        {R"({"Title":[1],"SpectType":"2","LineSpectrum":"yes","E":"1,2","I":{}})",
                         R"({"Spectrum":{"E":1},"T":null})", "3", "[]"})
         << "" << 4;
+    // Arrays of different lengths give no points, however long they are.
+    QTest::newRow("energies beyond the limit, three intensities")
+        << speciesFile(R"({"Name":"U"})", {unequalRecord(5000001, 3)}) << "U" << 1;
+    QTest::newRow("both arrays beyond the limit, of different lengths")
+        << speciesFile(R"({"Name":"V"})", {unequalRecord(5000002, 5000001)}) << "V" << 1;
 }
 
 void TestHostileInput::hostileFileOpens()
@@ -223,6 +263,61 @@ void TestHostileInput::hostileFolder()
         QVERIFY(catcher.boxes().isEmpty());
         QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString::fromLatin1(expected)));
     }
+}
+
+// Spectrum > Open and Paste take what species Open takes, and refuse what
+// it refuses, with the same box.
+void TestHostileInput::spectrumLimitOnEveryWayIn_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("taken");
+
+    for (const char* action : {"actionLoadSpectrum", "actionPaste"}) {
+        QTest::addRow("%s, at the limit", action) << action << 5000000 << true;
+        QTest::addRow("%s, one point beyond", action) << action << 5000001 << false;
+    }
+}
+
+void TestHostileInput::spectrumLimitOnEveryWayIn()
+{
+    QFETCH(QString, action);
+    QFETCH(int, points);
+    QFETCH(bool, taken);
+
+    // Saved, so that a change would show in the title.
+    trigger("actionSaveSpecies");
+    const QString unmarked = MainWindowDriver::title(QStringLiteral("CH4.json"));
+    QCOMPARE(window->windowTitle(), unmarked);
+    const QString path = spectrumFiles.filePath(QString::number(points) + ".json");
+    {
+        const MessageBoxCatcher catcher;
+        if (action == "actionPaste") {
+            ClipboardText::set(QString::fromUtf8(TestFiles::read(path)));
+            trigger("actionPaste");
+            ClipboardText::set(QString());
+        } else {
+            const FileDialogAnswerer answerer(path);
+            trigger("actionLoadSpectrum");
+            QCOMPARE(answerer.dialogs().size(), 1);
+        }
+        if (taken) {
+            QVERIFY(catcher.boxes().isEmpty());
+        } else {
+            QCOMPARE(catcher.boxes().size(), 1);
+            const MessageBoxCatcher::Box& box = catcher.boxes().first();
+            QCOMPARE(box.title, tooLarge);
+            QCOMPARE(box.text, tooLargeText("5,000,001"));
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QCOMPARE(box.parent.data(), window.get());
+        }
+    }
+
+    const QList<SpectrumWindow*> windows = MainWindowDriver::spectrumWindows(window.get());
+    QCOMPARE(windows.size(), taken ? 2 : 1);
+    QCOMPARE(window->windowTitle(), taken ? unmarked + " *" : unmarked);
+    if (taken)
+        QCOMPARE(windows.last()->toJson().value("E").toArray().size(), points);
 }
 
 QTEST_MAIN(TestHostileInput)

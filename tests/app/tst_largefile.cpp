@@ -83,7 +83,8 @@ private:
 
 // A species file of 200 MB through Open: it takes long enough to show the
 // progress of reading it and of opening its spectra; it opens, or, when
-// cancelled in either step, the document open before stays as it was.
+// cancelled in either step, the document open before stays as it was, with
+// its mark or without.
 class TestLargeFile : public QObject
 {
     Q_OBJECT
@@ -100,6 +101,9 @@ private:
     void open(const QString& path);
 
     const IsolatedSettings settings;
+    // The large file, made once.
+    QTemporaryDir largeFolder;
+    QString largePath;
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<MainWindow> window;
 };
@@ -107,6 +111,10 @@ private:
 void TestLargeFile::initTestCase()
 {
     QVERIFY(settings.isValid());
+    QVERIFY(largeFolder.isValid());
+    largePath = largeFolder.filePath(QStringLiteral("large.json"));
+    QVERIFY(TestFiles::write(largePath, largeSpeciesFile()));
+    QVERIFY(QFileInfo(largePath).size() > 200 * 1000 * 1000);
 }
 
 void TestLargeFile::init()
@@ -116,8 +124,6 @@ void TestLargeFile::init()
     window = std::make_unique<MainWindow>();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-
-    HostileFiles::openEditedDocument(window.get(), folder->path());
 }
 
 void TestLargeFile::cleanup()
@@ -137,24 +143,29 @@ void TestLargeFile::open(const QString& path)
 void TestLargeFile::largeFile_data()
 {
     QTest::addColumn<QString>("cancelAt");
+    QTest::addColumn<bool>("edited");
 
-    QTest::newRow("opened") << QString();
-    QTest::newRow("cancelled while reading") << readingLabel;
-    QTest::newRow("cancelled while opening the spectra") << spectraLabel;
+    QTest::newRow("opened") << QString() << true;
+    for (const bool edited : {true, false}) {
+        const char* document = edited ? "edited" : "unchanged";
+        QTest::addRow("cancelled while reading, %s", document) << readingLabel << edited;
+        QTest::addRow("cancelled while opening the spectra, %s", document)
+            << spectraLabel << edited;
+    }
 }
 
 void TestLargeFile::largeFile()
 {
     QFETCH(QString, cancelAt);
+    QFETCH(bool, edited);
 
-    const QString path = folder->filePath(QStringLiteral("large.json"));
-    QVERIFY(TestFiles::write(path, largeSpeciesFile()));
-    QVERIFY(QFileInfo(path).size() > 200 * 1000 * 1000);
+    HostileFiles::openDocument(window.get(), folder->path(), edited);
+    const QString& path = largePath;
     const QString cancelLabel = cancelAt.contains("%1") ? cancelAt.arg(path) : cancelAt;
 
     QStringList labels;
     {
-        // The changes are dropped at the prompt, before the file is read.
+        // Changes are dropped at the prompt, before the file is read.
         const ProgressWatcher watcher(cancelLabel);
         open(path);
         labels = watcher.labels();
@@ -171,7 +182,7 @@ void TestLargeFile::largeFile()
         QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), largeSpectrumCount);
     } else {
         QCOMPARE(labels.last(), cancelLabel);
-        HostileFiles::verifyEditedDocumentKept(window.get());
+        HostileFiles::verifyDocumentKept(window.get(), edited);
     }
 }
 

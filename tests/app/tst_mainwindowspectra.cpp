@@ -50,6 +50,7 @@ private slots:
     void failedWriteIsReportedAndKeepsTheOldFile();
 
     void newAndDeleteMarkModified();
+    void buildingAWindowMarksNothing();
     void deleteClosesTheActiveWindowOnly();
     void deleteWithoutWindowDoesNothing();
     void closeButtonMarksNothing();
@@ -492,6 +493,22 @@ void TestMainWindowSpectra::newAndDeleteMarkModified()
     QVERIFY(!spectrum);
     QVERIFY(!subWindow);
     QCOMPARE(window->windowTitle(), marked);
+}
+
+// Only a window joining the document changes it: one built and dropped, as
+// by a cancelled Open, leaves it as it was.
+void TestMainWindowSpectra::buildingAWindowMarksNothing()
+{
+    const QString title = unmarkedTitle();
+    {
+        const SpectrumWindow empty(window.get());
+        const SpectrumWindow loaded(QJsonObject{{"Title", "TPES"},
+                                                {"SpectType", 4},
+                                                {"E", QJsonArray{12.6}},
+                                                {"I", QJsonArray{0.1}}},
+                                    window.get());
+    }
+    QCOMPARE(window->windowTitle(), title);
 }
 
 void TestMainWindowSpectra::deleteClosesTheActiveWindowOnly()

@@ -314,7 +314,9 @@ void TestSpeciesDrop::spectrumFileEmptiesTheDocument()
         const MessageBoxCatcher::Box& box = boxes.boxes().first();
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QCOMPARE(box.text, QStringLiteral("Species not found in JSON file. Load aborted."));
+        QCOMPARE(box.text,
+                 QStringLiteral("Species not found in JSON file. Load aborted.\n"
+                                R"(its Type is "Spectrum v1": open it with Spectrum > Open)"));
         QCOMPARE(box.parent.data(), window.get());
     }
     QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString()));

@@ -329,21 +329,28 @@ void TestStructureImage::failedDownloadChangesNothing_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
-    const QString failed = QStringLiteral("Failed to download the image.");
+    // The failure's first line, then the server's or the network's reason.
+    const auto failed = [](const char* reason) {
+        return QStringLiteral("Failed to download the image.\n") + QLatin1String(reason);
+    };
     const QString undecodable = QStringLiteral("Failed to load the image data.");
+    FixtureReply::Answer withoutPhrase = FixtureReply::Answer::httpError(404, QByteArray());
+    withoutPhrase.reasonPhrase.clear();
     QTest::newRow("HTTP 404 with a page")
         << FixtureReply::Answer::httpError(404, fixture("notfound.html")) << "Download Failed"
-        << failed;
+        << failed("HTTP 404 Not Found");
     QTest::newRow("HTTP 404 with a picture")
         << FixtureReply::Answer::httpError(404, fixture("caffeine.png")) << "Download Failed"
-        << failed;
+        << failed("HTTP 404 Not Found");
+    QTest::newRow("HTTP 404 without a reason phrase, as over HTTP/2")
+        << withoutPhrase << "Download Failed" << failed("HTTP 404");
     QTest::newRow("HTTP 500") << FixtureReply::Answer::httpError(500, QByteArray())
-                              << "Download Failed" << failed;
-    QTest::newRow("host not found")
-        << FixtureReply::Answer::networkFailure() << "Download Failed" << failed;
+                              << "Download Failed" << failed("HTTP 500 Internal Server Error");
+    QTest::newRow("host not found") << FixtureReply::Answer::networkFailure() << "Download Failed"
+                                    << failed("Host webbook.nist.gov not found");
     QTest::newRow("untrusted certificate")
         << FixtureReply::Answer::untrustedCertificate(fixture("caffeine.png")) << "Download Failed"
-        << failed;
+        << failed("SSL handshake failed");
     QTest::newRow("HTML page instead of a picture")
         << FixtureReply::Answer::body(fixture("notfound.html")) << "Image Error" << undecodable;
     QTest::newRow("empty body") << FixtureReply::Answer::body(QByteArray()) << "Image Error"

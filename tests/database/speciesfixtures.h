@@ -70,16 +70,16 @@ struct BrokenInput
 
 inline QList<BrokenInput> brokenInputs()
 {
-    return {{"type in other letter case", R"({"Type": "species v1", "Species": {}})",
-             R"(its "Type" is "species v1", not "Species v1")"},
-            {"spectrum file", R"({"Type": "Spectrum v1"})",
-             R"(its "Type" is "Spectrum v1", not "Species v1")"},
-            {"no type", R"({"Species": {}})", R"(its "Type" is missing or not text)"},
-            {"type not text", R"({"Type": 1})", R"(its "Type" is missing or not text)"},
-            {"broken JSON", R"({"Type": "Species v1", )",
-             QStringLiteral("not JSON: unterminated object at offset 23")},
-            {"array at the top", R"(["Species v1"])", QStringLiteral("not a JSON object")},
-            {"empty file", QByteArray(), QStringLiteral("not JSON: illegal value at offset 0")}};
+    return {
+        {"type in other letter case", R"({"Type": "species v1", "Species": {}})",
+         R"(its Type is "species v1", not "Species v1")"},
+        {"spectrum file", R"({"Type": "Spectrum v1"})", R"(its Type is "Spectrum v1")"},
+        {"no type", R"({"Species": {}})", QStringLiteral("its Type is missing")},
+        {"type not text", R"({"Type": 1})", QStringLiteral("its Type is not text")},
+        {"broken JSON", R"({"Type": "Species v1", )",
+         QStringLiteral("it is not JSON (unterminated object at offset 23)")},
+        {"array at the top", R"(["Species v1"])", QStringLiteral("its top level is not an object")},
+        {"empty file", QByteArray(), QStringLiteral("it is empty")}};
 }
 
 } // namespace SpeciesFixtures

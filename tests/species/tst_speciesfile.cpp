@@ -51,30 +51,45 @@ QString TestSpeciesFile::writeFile(const QByteArray& content)
 void TestSpeciesFile::recognisesSpeciesFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("isSpecies");
+    QTest::addColumn<QString>("problem");
 
-    QTest::addRow("species file") << QByteArray(R"({"Type": "Species v1", "Species": {}})") << true;
-    QTest::addRow("type alone") << QByteArray(R"({"Type": "Species v1"})") << true;
-    QTest::addRow("spectrum file") << QByteArray(R"({"Type": "Spectrum v1", "E": []})") << false;
-    QTest::addRow("type in other letter case") << QByteArray(R"({"Type": "species v1"})") << false;
-    QTest::addRow("type as a number") << QByteArray(R"({"Type": 1})") << false;
-    QTest::addRow("array at the top") << QByteArray(R"([{"Type": "Species v1"}])") << false;
-    QTest::addRow("not JSON") << QByteArray("Type: Species v1") << false;
-    QTest::addRow("broken JSON") << QByteArray(R"({"Type": "Species v1")") << false;
-    QTest::addRow("empty file") << QByteArray() << false;
+    // The problem is empty for a species file.
+    QTest::addRow("species file") << QByteArray(R"({"Type": "Species v1", "Species": {}})")
+                                  << QString();
+    QTest::addRow("type alone") << QByteArray(R"({"Type": "Species v1"})") << QString();
+    QTest::addRow("spectrum file")
+        << QByteArray(R"({"Type": "Spectrum v1", "E": []})") << R"(its Type is "Spectrum v1")";
+    QTest::addRow("type in other letter case") << QByteArray(R"({"Type": "species v1"})")
+                                               << R"(its Type is "species v1", not "Species v1")";
+    QTest::addRow("type as a number") << QByteArray(R"({"Type": 1})") << "its Type is not text";
+    QTest::addRow("type null") << QByteArray(R"({"Type": null})") << "its Type is not text";
+    QTest::addRow("no type") << QByteArray(R"({"Species": {}})") << "its Type is missing";
+    QTest::addRow("long type, cut") << "{\"Type\": \"" + QByteArray(100000, 'x') + "\"}"
+                                    << "its Type is \"" + QString(60, u'x') + QChar(0x2026) + '"';
+    QTest::addRow("array at the top")
+        << QByteArray(R"([{"Type": "Species v1"}])") << "its top level is not an object";
+    QTest::addRow("not JSON") << QByteArray("Type: Species v1")
+                              << "it is not JSON (illegal value at offset 1)";
+    QTest::addRow("broken JSON") << QByteArray(R"({"Type": "Species v1", )")
+                                 << "it is not JSON (unterminated object at offset 23)";
+    QTest::addRow("empty file") << QByteArray() << "it is empty";
 }
 
 void TestSpeciesFile::recognisesSpeciesFiles()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, isSpecies);
+    QFETCH(QString, problem);
+    const bool isSpecies = problem.isEmpty();
     const QString path = writeFile(content);
     QVERIFY(!path.isEmpty());
     QCOMPARE(SpeciesFile::isSpeciesFile(path), isSpecies);
     bool opened = false;
-    const QJsonObject document = SpeciesFile::readDocument(path, &opened);
+    QString found = QStringLiteral("left over");
+    const QJsonObject document = SpeciesFile::readDocument(path, &opened, &found);
     QVERIFY(opened);
     QCOMPARE(SpeciesFile::isSpeciesDocument(document), isSpecies);
+    QCOMPARE(found, problem);
+    QCOMPARE(SpeciesFile::parse(content), document);
 }
 
 void TestSpeciesFile::missingFileIsNoSpeciesFile()
@@ -82,8 +97,10 @@ void TestSpeciesFile::missingFileIsNoSpeciesFile()
     const QString path = folder->filePath(QStringLiteral("missing.json"));
     QVERIFY(!SpeciesFile::isSpeciesFile(path));
     bool opened = true;
-    QVERIFY(SpeciesFile::readDocument(path, &opened).isEmpty());
+    QString problem;
+    QVERIFY(SpeciesFile::readDocument(path, &opened, &problem).isEmpty());
     QVERIFY(!opened);
+    QCOMPARE(problem, "it cannot be read (No such file or directory)");
 }
 
 void TestSpeciesFile::composeNumbersTheSpectra()

@@ -590,10 +590,10 @@ void TestSpectrumWindow::mainWindowIsToldOfChanges()
         owner = std::make_unique<OtherWindow>();
     int* calls = &owner->modifiedCalls;
     auto* spectrum = new SpectrumWindow(owner.get());
-    // The creation date and the type are written into the record.
-    QCOMPARE(*calls > 0, mainWindow);
+    // Writing the creation date and the type while it is built is no change:
+    // the window may never join the document.
+    QCOMPARE(*calls, 0);
 
-    *calls = 0;
     spectrum->findChild<QPlainTextEdit*>("textEditSpect")->setPlainText("1 2");
     QCOMPARE(*calls > 0, mainWindow);
 

@@ -6,42 +6,57 @@
 #include <cstring>
 
 namespace {
-// The error the toolkit reports for an HTTP error status.
-QNetworkReply::NetworkError errorOfStatus(int status)
+// What the toolkit reports for an HTTP status, and how an HTTP/1.1 server
+// words it.
+struct StatusMeaning
+{
+    QNetworkReply::NetworkError error;
+    const char* phrase;
+};
+
+StatusMeaning meaningOf(int status)
 {
     switch (status) {
+    case 200:
+        return {QNetworkReply::NoError, "OK"};
     case 401:
-        return QNetworkReply::AuthenticationRequiredError;
+        return {QNetworkReply::AuthenticationRequiredError, "Unauthorized"};
     case 403:
-        return QNetworkReply::ContentAccessDenied;
+        return {QNetworkReply::ContentAccessDenied, "Forbidden"};
     case 404:
-        return QNetworkReply::ContentNotFoundError;
+        return {QNetworkReply::ContentNotFoundError, "Not Found"};
     case 500:
-        return QNetworkReply::InternalServerError;
+        return {QNetworkReply::InternalServerError, "Internal Server Error"};
     case 503:
-        return QNetworkReply::ServiceUnavailableError;
+        return {QNetworkReply::ServiceUnavailableError, "Service Unavailable"};
     default:
-        return status >= 500 ? QNetworkReply::UnknownServerError
-                             : QNetworkReply::UnknownContentError;
+        return {status >= 500 ? QNetworkReply::UnknownServerError
+                              : QNetworkReply::UnknownContentError,
+                ""};
     }
+}
+
+// An answer with the status and its page.
+FixtureReply::Answer answerOf(int status, const QByteArray& bytes)
+{
+    const StatusMeaning meaning = meaningOf(status);
+    FixtureReply::Answer answer;
+    answer.httpStatus = status;
+    answer.reasonPhrase = QString::fromLatin1(meaning.phrase);
+    answer.bytes = bytes;
+    answer.error = meaning.error;
+    return answer;
 }
 } // namespace
 
 FixtureReply::Answer FixtureReply::Answer::body(const QByteArray& bytes)
 {
-    Answer answer;
-    answer.httpStatus = 200;
-    answer.bytes = bytes;
-    return answer;
+    return answerOf(200, bytes);
 }
 
 FixtureReply::Answer FixtureReply::Answer::httpError(int status, const QByteArray& page)
 {
-    Answer answer;
-    answer.httpStatus = status;
-    answer.bytes = page;
-    answer.error = errorOfStatus(status);
-    return answer;
+    return answerOf(status, page);
 }
 
 FixtureReply::Answer FixtureReply::Answer::networkFailure()
@@ -81,7 +96,7 @@ void FixtureReply::respond()
         }
     }
     if (planned.error != QNetworkReply::NoError && planned.httpStatus == 0) {
-        finishWithError(planned.error, QStringLiteral("Host not found"));
+        finishWithError(planned.error, QStringLiteral("Host %1 not found").arg(url().host()));
         return;
     }
     finishWithBody();
@@ -90,6 +105,8 @@ void FixtureReply::respond()
 void FixtureReply::finishWithBody()
 {
     setAttribute(QNetworkRequest::HttpStatusCodeAttribute, planned.httpStatus);
+    if (!planned.reasonPhrase.isEmpty())
+        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, planned.reasonPhrase);
     content = planned.bytes;
     setHeader(QNetworkRequest::ContentLengthHeader, content.size());
     emit metaDataChanged();

@@ -20,12 +20,14 @@ public:
         static Answer body(const QByteArray& bytes);
         // An HTTP error status with its page.
         static Answer httpError(int status, const QByteArray& page);
-        // No answer at all: the host is not found.
+        // No answer at all: the host is not found, said as the toolkit says it.
         static Answer networkFailure();
         // The body, behind a certificate that does not verify.
         static Answer untrustedCertificate(const QByteArray& bytes);
 
         int httpStatus = 0;
+        // As an HTTP/1.1 server words the status; HTTP/2 sends none.
+        QString reasonPhrase;
         QByteArray bytes;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         bool certificateTrusted = true;
