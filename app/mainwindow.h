@@ -117,6 +117,9 @@ private:
     // False, with a box saying why, when a record holds more points than
     // the editor takes; every way a spectrum comes in asks it first.
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
+    // False, with a box naming the size and the limit, when the file is
+    // larger than the reader reads; asked before it is read.
+    bool isWithinFileSizeLimit(const QString& fileName);
     QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 
     // Spectrum sub-windows, spectrum files and the clipboard

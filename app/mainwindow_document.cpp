@@ -113,6 +113,8 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
                              tr("The file %1 does not exist.").arg(fileName));
         return false;
     }
+    if (!isWithinFileSizeLimit(fileName))
+        return false;
     // Read once: the document whose type is checked is the one loaded.
     bool cancelled = false;
     QString problem;

@@ -95,7 +95,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 void MainWindow::dropEvent(QDropEvent* event)
 {
     const QString path = droppedSpeciesPath(event->mimeData());
-    if (path.isEmpty() || !promptToSaveChanges())
+    if (path.isEmpty() || !promptToSaveChanges() || !isWithinFileSizeLimit(path))
         return;
     // The file is only read: a source offering to move it must keep it.
     event->setDropAction(Qt::CopyAction);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLocale>
 #include <QMessageBox>
@@ -143,6 +144,20 @@ bool MainWindow::isWithinSpectrumLimit(const QList<QJsonObject>& records)
                             "points.")
                              .arg(english.toString(qlonglong(largest)),
                                   english.toString(qlonglong(SpectrumModel::maxPointCount))));
+    return false;
+}
+
+bool MainWindow::isWithinFileSizeLimit(const QString& fileName)
+{
+    const qint64 size = QFileInfo(fileName).size();
+    if (size <= SpeciesFile::maxFileSize)
+        return true;
+    const QLocale english(QLocale::English);
+    QMessageBox::warning(
+        this, tr("File Too Large"),
+        tr("The file %1 is larger than the editor opens: it has %2 bytes, and "
+           "the editor opens files of up to %3 bytes (2 GB).")
+            .arg(fileName, english.toString(size), english.toString(SpeciesFile::maxFileSize)));
     return false;
 }
 

@@ -4,6 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // A type longer than this is shown cut, so that a hostile file cannot fill
 // a message with it.
@@ -27,17 +33,68 @@ QString typeProblem(const QJsonObject& document)
 }
 } // namespace
 
+SpeciesFile::Opening SpeciesFile::openForReading(const QString& path, QFile* file, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    const bool seen = ::stat(name.constData(), &status) == 0;
+    if (seen && S_ISDIR(status.st_mode)) {
+        // Refused by the toolkit, in its own words, before it reads anything.
+        QFile folder(path);
+        if (!folder.open(QIODevice::ReadOnly) && reason)
+            *reason = folder.errorString();
+        return Opening::Failed;
+    }
+    // Looked at before it is opened: opening a device can do something.
+    if (seen && !S_ISREG(status.st_mode))
+        return Opening::NotRegular;
+    // Not waiting for a writer should it have become a FIFO since.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (reason)
+            *reason = qt_error_string(error);
+        return Opening::Failed;
+    }
+    Opening opening = Opening::Opened;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        opening = Opening::NotRegular;
+    else if (status.st_size > maxFileSize)
+        opening = Opening::TooLarge;
+    else if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0 ||
+             !file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        opening = Opening::Failed;
+    if (opening == Opening::Failed && reason)
+        *reason = file->errorString();
+    if (opening != Opening::Opened)
+        ::close(descriptor);
+    return opening;
+}
+
 QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened, QString* problem)
 {
-    QFile file(path);
-    const bool isOpen = file.open(QIODevice::ReadOnly);
+    QFile file;
+    QString reason;
+    const Opening opening = openForReading(path, &file, &reason);
     if (opened)
-        *opened = isOpen;
-    if (!isOpen) {
-        if (problem)
-            *problem = tr("it cannot be read (%1)").arg(file.errorString());
-        return QJsonObject();
+        *opened = opening == Opening::Opened;
+    if (problem) {
+        switch (opening) {
+        case Opening::Opened:
+            break;
+        case Opening::Failed:
+            *problem = tr("it cannot be read (%1)").arg(reason);
+            break;
+        case Opening::NotRegular:
+            *problem = tr("it is not a regular file");
+            break;
+        case Opening::TooLarge:
+            *problem = tr("it is larger than 2 GB");
+            break;
+        }
     }
+    if (opening != Opening::Opened)
+        return QJsonObject();
     return parse(file.readAll(), problem);
 }
 

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+class QFile;
+
 // The species file, the editor's document: "Type" "Species v1", the species
 // record under "Species" and one spectrum record per "Dataset<n>" key.
 class SpeciesFile
@@ -17,8 +19,26 @@ class SpeciesFile
 public:
     static inline const QString type = QStringLiteral("Species v1");
 
+    // The largest file the readers read: 2 GB, below the 2^31 bytes where
+    // the toolkit's JSON reader stops counting right.
+    static constexpr qint64 maxFileSize = qint64(2000) * 1000 * 1000;
+
+    enum class Opening
+    {
+        Opened,
+        Failed,
+        NotRegular,
+        TooLarge
+    };
+    // Opens path for reading in *file when it is a regular file (a link
+    // counts as what it points to) of at most maxFileSize bytes. A FIFO or a
+    // device is never read, so nothing waits on it or reads it without end.
+    // *reason (when given) says why, for Failed, in the system's words.
+    static Opening openForReading(const QString& path, QFile* file, QString* reason = nullptr);
+
     // The top-level object of the JSON file at path: empty when the file
-    // cannot be read, is not JSON or its top level is not an object.
+    // cannot be read, is not JSON or its top level is not an object, and
+    // for what openForReading does not open.
     // *opened (when given) tells whether the file could be opened at all;
     // *problem (when given) why the file is no species file, as in parse().
     static QJsonObject readDocument(const QString& path, bool* opened = nullptr,

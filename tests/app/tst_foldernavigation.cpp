@@ -49,6 +49,8 @@ private slots:
 
     void stepsWrapAndSkip_data();
     void stepsWrapAndSkip();
+    void stepsPastWhatIsNotRead_data();
+    void stepsPastWhatIsNotRead();
     void onlySpeciesFileOfItsFolder_data();
     void onlySpeciesFileOfItsFolder();
     void stepsInNumericCaseInsensitiveOrder_data();
@@ -163,6 +165,30 @@ void TestFolderNavigation::stepsWrapAndSkip()
                  .value(QStringLiteral("lastOpenFolder"))
                  .toString(),
              QDir(folder->path()).absolutePath());
+}
+
+void TestFolderNavigation::stepsPastWhatIsNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : TestFiles::unreadKinds())
+        QTest::addRow("%s", qPrintable(kind)) << kind;
+}
+
+// Between two species files, never read: each step opens the other species
+// file without a word.
+void TestFolderNavigation::stepsPastWhatIsNotRead()
+{
+    QFETCH(QString, kind);
+    createFiles({"s:a.json", "s:c.json"});
+    QVERIFY(TestFiles::makeUnread(folder->filePath(QStringLiteral("b.json")), kind));
+    open("a.json");
+
+    const MessageBoxCatcher boxes;
+    for (const char* expected : {"c.json", "a.json"}) {
+        trigger(qstrcmp(expected, "c.json") == 0 ? "actionNextFile" : "actionPreviousFile");
+        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString::fromLatin1(expected)));
+    }
+    QCOMPARE(boxes.boxes().size(), 0);
 }
 
 void TestFolderNavigation::onlySpeciesFileOfItsFolder_data()
