@@ -215,8 +215,8 @@ void TestCompilerCommandLine::failingPathStaysOnItsLine()
 
     const Run run = runHere(headerArguments() + QStringList{"-o", output, bad});
     QCOMPARE(run.code, CompilerCommandLine::CompileFailed);
-    QCOMPARE(run.err, QStringLiteral("%1: Invalid species type in file: %2 (its \"Type\" is "
-                                     "\"species\\nv1\", not \"Species v1\")\n")
+    QCOMPARE(run.err, QStringLiteral("%1: Invalid species type in file: %2 (its Type is "
+                                     "\"species\\nv1\")\n")
                           .arg(program, folder->filePath(R"(bad\n: error: fake\t.json)")));
 }
 
