@@ -1,5 +1,7 @@
 #include "species/speciesfile.h"
 
+#include "species/jsontypescanner.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -16,9 +18,8 @@ namespace {
 constexpr qsizetype longestTypeShown = 60;
 
 // Why a document is no species file, from its "Type".
-QString typeProblem(const QJsonObject& document)
+QString typeProblem(const QJsonValue& found)
 {
-    const QJsonValue found = document.value(QStringLiteral("Type"));
     if (found.isUndefined())
         return SpeciesFile::tr("its Type is missing");
     if (!found.isString())
@@ -30,6 +31,42 @@ QString typeProblem(const QJsonObject& document)
     if (text.compare(SpeciesFile::type, Qt::CaseInsensitive) == 0)
         return SpeciesFile::tr("its Type is \"%1\", not \"%2\"").arg(shown, SpeciesFile::type);
     return SpeciesFile::tr("its Type is \"%1\"").arg(shown);
+}
+// Why bytes read are no species file, from what the reader found: an empty
+// string when they are one.
+QString problemOf(bool isEmpty, QJsonParseError::ParseError error, qint64 offset, bool isObject,
+                  const QJsonValue& type)
+{
+    if (isEmpty)
+        return SpeciesFile::tr("it is empty");
+    if (error != QJsonParseError::NoError) {
+        QJsonParseError found;
+        found.error = error;
+        return SpeciesFile::tr("it is not JSON (%1 at offset %2)")
+            .arg(found.errorString())
+            .arg(offset);
+    }
+    if (!isObject)
+        return SpeciesFile::tr("its top level is not an object");
+    if (type.toString() != SpeciesFile::type)
+        return typeProblem(type);
+    return QString();
+}
+
+// Why a file that openForReading did not open is no species file.
+QString openingProblem(SpeciesFile::Opening opening, const QString& reason)
+{
+    switch (opening) {
+    case SpeciesFile::Opening::Opened:
+        break;
+    case SpeciesFile::Opening::Failed:
+        return SpeciesFile::tr("it cannot be read (%1)").arg(reason);
+    case SpeciesFile::Opening::NotRegular:
+        return SpeciesFile::tr("it is not a regular file");
+    case SpeciesFile::Opening::TooLarge:
+        return SpeciesFile::tr("it is larger than 2 GB");
+    }
+    return QString();
 }
 } // namespace
 
@@ -78,23 +115,11 @@ QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened, QString
     const Opening opening = openForReading(path, &file, &reason);
     if (opened)
         *opened = opening == Opening::Opened;
-    if (problem) {
-        switch (opening) {
-        case Opening::Opened:
-            break;
-        case Opening::Failed:
-            *problem = tr("it cannot be read (%1)").arg(reason);
-            break;
-        case Opening::NotRegular:
-            *problem = tr("it is not a regular file");
-            break;
-        case Opening::TooLarge:
-            *problem = tr("it is larger than 2 GB");
-            break;
-        }
-    }
-    if (opening != Opening::Opened)
+    if (opening != Opening::Opened) {
+        if (problem)
+            *problem = openingProblem(opening, reason);
         return QJsonObject();
+    }
     return parse(file.readAll(), problem);
 }
 
@@ -103,25 +128,28 @@ QJsonObject SpeciesFile::parse(const QByteArray& bytes, QString* problem)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject object = document.object();
-    if (!problem)
-        return object;
-    if (bytes.isEmpty())
-        *problem = tr("it is empty");
-    else if (error.error != QJsonParseError::NoError)
-        *problem =
-            tr("it is not JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset);
-    else if (!document.isObject())
-        *problem = tr("its top level is not an object");
-    else if (!isSpeciesDocument(object))
-        *problem = typeProblem(object);
-    else
-        problem->clear();
+    if (problem)
+        *problem = problemOf(bytes.isEmpty(), error.error, error.offset, document.isObject(),
+                             object.value(QStringLiteral("Type")));
     return object;
 }
 
-bool SpeciesFile::isSpeciesFile(const QString& path)
+bool SpeciesFile::isSpeciesFile(const QString& path, QString* problem, const std::atomic_bool* stop)
 {
-    return isSpeciesDocument(readDocument(path));
+    QFile file;
+    QString reason;
+    const Opening opening = openForReading(path, &file, &reason);
+    QString why = openingProblem(opening, reason);
+    if (opening == Opening::Opened) {
+        const JsonTypeScanner::Result found = JsonTypeScanner::scan(&file, stop);
+        if (found.stopped)
+            return false;
+        why = problemOf(found.isEmpty, found.error, found.offset, found.isObject, found.type);
+    }
+    const bool isSpecies = why.isEmpty();
+    if (problem)
+        *problem = std::move(why);
+    return isSpecies;
 }
 
 bool SpeciesFile::isSpeciesDocument(const QJsonObject& document)

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <atomic>
+
 class QFile;
 
 // The species file, the editor's document: "Type" "Species v1", the species
@@ -49,8 +51,13 @@ public:
     // are one.
     static QJsonObject parse(const QByteArray& bytes, QString* problem = nullptr);
 
-    // Whether the file is a JSON document whose "Type" is "Species v1".
-    static bool isSpeciesFile(const QString& path);
+    // Whether the file is a JSON document whose "Type" is "Species v1", as
+    // readDocument would find, without building the document: the file is
+    // read in pieces and memory stays the same whatever its size. *problem
+    // (when given) as readDocument's. A set *stop (when given) ends the
+    // reading early, with false.
+    static bool isSpeciesFile(const QString& path, QString* problem = nullptr,
+                              const std::atomic_bool* stop = nullptr);
     // Whether a document read is one: its "Type" is "Species v1".
     static bool isSpeciesDocument(const QJsonObject& document);
 

@@ -446,6 +446,12 @@ void TestDatabaseCompiler::outputThatMustStayIsRefused_data()
     QTest::addRow("species file cut short")
         << OutputSetup(written("cut.json", R"({"Type": "Species v1", "Species": {"Name": ")"))
         << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
+    // Spoilt in one text, as a file written in Latin-1 is, but a species
+    // file all the same.
+    QTest::addRow("species file, a name in Latin-1 before its type")
+        << OutputSetup(written("latin1.json",
+                               "{\"Species\": {\"Name\": \"Caf\xe9\"}, \"Type\": \"Species v1\"}"))
+        << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
     QTest::addRow("spectrum file")
         << OutputSetup(written("spectrum.json",
                                R"({"Dataset": {"E": [9.2], "I": [1]}, "Type": "Spectrum v1"})"))
