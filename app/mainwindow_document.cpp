@@ -158,9 +158,9 @@ void MainWindow::commitFocusedField()
     }
 }
 
-bool MainWindow::isValidSpeciesFile(const QString& fileName)
+bool MainWindow::isValidSpeciesFile(const QString& fileName, const std::atomic_bool* stop)
 {
-    return SpeciesFile::isSpeciesFile(fileName);
+    return SpeciesFile::isSpeciesFile(fileName, nullptr, stop);
 }
 
 bool MainWindow::saveSpecies()
