@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QTextCharFormat>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 
 class CreateDatabase;
 class FileChangedBar;
@@ -101,7 +103,9 @@ private:
     // (mainwindow_document.cpp). The saves and the prompt say whether the
     // changes are on disk, so that nothing goes on to drop them otherwise.
     void loadSpeciesFromFile();
-    bool isValidSpeciesFile(const QString& fileName);
+    // Touches no window: the folder step asks it away from the window. A set
+    // *stop (when given) ends the reading early, with false.
+    static bool isValidSpeciesFile(const QString& fileName, const std::atomic_bool* stop = nullptr);
     bool saveSpeciesAs();
     bool promptToSaveChanges();
     void commitFocusedField();
@@ -139,9 +143,19 @@ private:
     // *identity what the file held as it was read.
     QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
                                     bool* cancelled, FileIdentity* identity);
+    // Runs work on a worker thread while the window goes on drawing; once
+    // that has taken a second, a progress dialog with the label says so and
+    // its Cancel sets the flag given to work, which should then end soon.
+    // False when cancelled, and work may still be running: it must hold what
+    // it uses.
+    bool runWithProgress(const QString& label,
+                         const std::function<void(const std::atomic_bool& stop)>& work);
     // False, with a box saying why, when a record holds more points than
     // the editor takes; every way a spectrum comes in asks it first.
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
+    // False, with a box naming the size and the limit, when the file is
+    // larger than the reader reads; asked before it is read.
+    bool isWithinFileSizeLimit(const QString& fileName);
     QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 
     // Spectrum sub-windows, spectrum files and the clipboard

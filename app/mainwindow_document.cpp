@@ -160,6 +160,8 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
                              tr("The file %1 does not exist.").arg(fileName));
         return false;
     }
+    if (!isWithinFileSizeLimit(fileName))
+        return false;
     // Read once: the document whose type is checked is the one loaded.
     bool cancelled = false;
     QString problem;
@@ -206,9 +208,9 @@ void MainWindow::commitFocusedField()
     }
 }
 
-bool MainWindow::isValidSpeciesFile(const QString& fileName)
+bool MainWindow::isValidSpeciesFile(const QString& fileName, const std::atomic_bool* stop)
 {
-    return SpeciesFile::isSpeciesFile(fileName);
+    return SpeciesFile::isSpeciesFile(fileName, nullptr, stop);
 }
 
 bool MainWindow::saveSpecies()

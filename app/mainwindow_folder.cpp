@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 // The local path of the drag's first URL when it ends in ".json", in any
 // letter case; empty otherwise. Further URLs do not count.
@@ -56,13 +58,26 @@ void MainWindow::loadNextSpeciesFile()
 
 bool MainWindow::navigateSpeciesFiles(const QString& path, int step)
 {
-    const SpeciesFolder::Choice choice = SpeciesFolder::choose(
-        path, step, [this](const QString& candidate) { return isValidSpeciesFile(candidate); });
-    switch (choice.outcome) {
+    // Each file passed over is read to its end, which takes a while for a
+    // large one: away from the window, which goes on drawing and after a
+    // second shows the progress, whose Cancel ends the step.
+    const auto choice = std::make_shared<SpeciesFolder::Choice>();
+    const QFileInfo info(path);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    const bool found = runWithProgress(
+        tr("Looking for a species file in %1...").arg(folder),
+        [choice, path, step](const std::atomic_bool& stop) {
+            *choice = SpeciesFolder::choose(path, step, [&stop](const QString& candidate) {
+                return !stop && isValidSpeciesFile(candidate, &stop);
+            });
+        });
+    if (!found)
+        return false;
+    switch (choice->outcome) {
     case SpeciesFolder::Found:
         // The save prompt comes only now that there is a file to open; a
         // cancelled prompt or a failed load ends the step there.
-        return loadSpeciesFile(choice.path);
+        return loadSpeciesFile(choice->path);
     case SpeciesFolder::NoJsonFiles:
         QMessageBox::information(this, tr("No JSON Files"),
                                  tr("No JSON files found in the directory."));
@@ -95,7 +110,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 void MainWindow::dropEvent(QDropEvent* event)
 {
     const QString path = droppedSpeciesPath(event->mimeData());
-    if (path.isEmpty() || !promptToSaveChanges())
+    if (path.isEmpty() || !promptToSaveChanges() || !isWithinFileSizeLimit(path))
         return;
     // The file is only read: a source offering to move it must keep it.
     event->setDropAction(Qt::CopyAction);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLocale>
 #include <QMessageBox>
@@ -28,11 +29,12 @@
 namespace {
 // Loads quicker than this show no progress at all.
 constexpr int progressDelayMs = 1000;
-constexpr int pollIntervalMs = 20;
+// The longest the window waits for a worker before it runs its events again.
+constexpr int pollIntervalMs = 5;
 
 // A progress dialog that comes up only once a load has taken a second, so
-// that small files open without a flash. Until it is shown nothing else
-// runs; once shown it is modal, and its Cancel (or Escape) ends the load.
+// that small files open without a flash. Until it is shown the window takes
+// no input; once shown it is modal, and its Cancel (or Escape) ends the load.
 class LoadProgress
 {
 public:
@@ -79,11 +81,36 @@ private:
     bool cancelled = false;
 };
 
-// What the reading thread hands over; shared, so that a cancelled load
-// can leave the thread to finish on its own.
-struct ReadResult
+// What a worker shares with the window waiting for it; shared, so that a
+// cancelled wait can leave the worker to finish on its own.
+struct Work
 {
     QSemaphore finished;
+    std::atomic_bool stop{false};
+};
+
+// Runs the window's events of the kinds given until the work has finished
+// (true) or given up() says so (false).
+bool waitFor(Work& work, QEventLoop::ProcessEventsFlags kinds, const std::function<bool()>& givenUp)
+{
+    QEventLoop loop;
+    QTimer poll;
+    bool finished = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        // Waits a little on the worker itself, so that a quick one ends the
+        // wait at once.
+        finished = work.finished.tryAcquire(1, pollIntervalMs);
+        if (finished || givenUp())
+            loop.quit();
+    });
+    poll.start(0);
+    loop.exec(kinds);
+    return finished;
+}
+
+// What the reading thread hands over.
+struct ReadResult
+{
     QJsonObject document;
     bool opened = false;
     QString problem;
@@ -104,34 +131,41 @@ qsizetype pointCount(const QJsonObject& record)
 QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
                                             bool* cancelled, FileIdentity* identity)
 {
-    *cancelled = false;
     const auto result = std::make_shared<ReadResult>();
-    QThreadPool::globalInstance()->start([result, fileName] {
+    *cancelled = !runWithProgress(tr("Reading %1...").arg(fileName), [result, fileName](auto&) {
         result->document = SpeciesFile::readDocument(fileName, &result->opened, &result->problem,
                                                      &result->identity);
-        result->finished.release();
     });
-    if (!result->finished.tryAcquire(1, progressDelayMs)) {
-        LoadProgress progress(this, tr("Reading %1...").arg(fileName), 0);
-        progress.showNow();
-        QEventLoop loop;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (progress.isCancelled() || result->finished.tryAcquire())
-                loop.quit();
-        });
-        poll.start(pollIntervalMs);
-        loop.exec();
-        if (progress.isCancelled()) {
-            *cancelled = true;
-            return QJsonObject();
-        }
-    }
+    if (*cancelled)
+        return QJsonObject();
     if (opened)
         *opened = result->opened;
     *problem = std::move(result->problem);
     *identity = result->identity;
     return std::move(result->document);
+}
+
+bool MainWindow::runWithProgress(const QString& label,
+                                 const std::function<void(const std::atomic_bool& stop)>& work)
+{
+    const auto shared = std::make_shared<Work>();
+    QThreadPool::globalInstance()->start([shared, work] {
+        work(shared->stop);
+        shared->finished.release();
+    });
+    // Until the progress shows, the window is drawn and its timers run, but
+    // it takes no input.
+    QElapsedTimer clock;
+    clock.start();
+    if (waitFor(*shared, QEventLoop::ExcludeUserInputEvents,
+                [&clock] { return clock.elapsed() >= progressDelayMs; }))
+        return true;
+    LoadProgress progress(this, label, 0);
+    progress.showNow();
+    if (waitFor(*shared, QEventLoop::AllEvents, [&progress] { return progress.isCancelled(); }))
+        return true;
+    shared->stop = true;
+    return false;
 }
 
 bool MainWindow::isWithinSpectrumLimit(const QList<QJsonObject>& records)
@@ -147,6 +181,20 @@ bool MainWindow::isWithinSpectrumLimit(const QList<QJsonObject>& records)
                             "points.")
                              .arg(english.toString(qlonglong(largest)),
                                   english.toString(qlonglong(SpectrumModel::maxPointCount))));
+    return false;
+}
+
+bool MainWindow::isWithinFileSizeLimit(const QString& fileName)
+{
+    const qint64 size = QFileInfo(fileName).size();
+    if (size <= SpeciesFile::maxFileSize)
+        return true;
+    const QLocale english(QLocale::English);
+    QMessageBox::warning(
+        this, tr("File Too Large"),
+        tr("The file %1 is larger than the editor opens: it has %2 bytes, and "
+           "the editor opens files of up to %3 bytes (2 GB).")
+            .arg(fileName, english.toString(size), english.toString(SpeciesFile::maxFileSize)));
     return false;
 }
 

@@ -11,6 +11,10 @@ namespace BenchApplication {
 // must then stop before anything reaches the settings.
 bool prepare();
 
+// The program's one optional argument, a size in megabytes, or byDefault
+// without one; 0, the usage printed, when it is no size.
+long megabytes(int argc, char** argv, long byDefault);
+
 } // namespace BenchApplication
 
 #endif // BENCHAPPLICATION_H

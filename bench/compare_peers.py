@@ -419,6 +419,7 @@ def main():
     parser.add_argument("--compiler", help="path of the quorvel-compile-database program, "
                         "run for its peak memory")
     parser.add_argument("--check", help="path of the quorvel-bench-check program")
+    parser.add_argument("--stall", help="path of the quorvel-bench-stall program")
     parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
@@ -460,6 +461,9 @@ def main():
         print(run_memory(arguments.memory, arguments.memory_points))
     if arguments.largefile:
         print(run_memory(arguments.largefile, 200))
+    if arguments.stall:
+        # Writes and removes its own file of 1 GB.
+        print(run_memory(arguments.stall, 1024))
     if arguments.window:
         print_against_floors(*window, WINDOW_COMPARISONS)
     if arguments.document:

@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr int pointsPerSpectrum = 100000;
@@ -81,11 +80,9 @@ bool resetPeak()
 
 int main(int argc, char** argv)
 {
-    const long megabytes = argc > 1 ? std::atol(argv[1]) : 200;
-    if (megabytes <= 0) {
-        std::fprintf(stderr, "usage: %s [MEGABYTES]\n", argv[0]);
+    const long megabytes = BenchApplication::megabytes(argc, argv, 200);
+    if (megabytes == 0)
         return 2;
-    }
     if (!BenchApplication::prepare())
         return 1;
     QApplication application(argc, argv);

@@ -240,10 +240,15 @@ void CompendiumChecker::checkFile(const QString& path)
         add(path, Severity::Warning, tr("file name is not valid UTF-8: not read"));
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    const SpeciesFile::Opening opening = SpeciesFile::openForReading(path, &file, &reason);
+    if (opening != SpeciesFile::Opening::Opened) {
         ++checkedFiles;
-        add(path, Severity::Error, tr("cannot be read: %1").arg(file.errorString()));
+        add(path, Severity::Error,
+            opening == SpeciesFile::Opening::NotRegular ? tr("not a regular file: not read")
+            : opening == SpeciesFile::Opening::TooLarge ? tr("larger than 2 GB: not read")
+                                                        : tr("cannot be read: %1").arg(reason));
         return;
     }
     const QByteArray bytes = file.readAll();

@@ -57,10 +57,16 @@ DatabaseCompiler::Result invalidType(const QString& path, const QString& reason)
 // file.
 DatabaseCompiler::Result readEntry(const QString& path, QJsonObject* entry)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString reason;
+    const SpeciesFile::Opening opening = SpeciesFile::openForReading(path, &file, &reason);
+    if (opening == SpeciesFile::Opening::NotRegular)
+        reason = DatabaseCompiler::tr("not a regular file");
+    else if (opening == SpeciesFile::Opening::TooLarge)
+        reason = DatabaseCompiler::tr("larger than 2 GB");
+    if (opening != SpeciesFile::Opening::Opened)
         return failed(DatabaseCompiler::InputOpenFailure, path,
-                      DatabaseCompiler::tr("Could not open file: ") + path, file.errorString());
+                      DatabaseCompiler::tr("Could not open file: ") + path, reason);
     // Worded as the editor words it.
     QString problem;
     *entry = SpeciesFile::parse(file.readAll(), &problem);

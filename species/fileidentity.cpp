@@ -74,12 +74,12 @@ FileIdentity::FileIdentity(const QString& path, qint64 bytes, qint64 modifiedAt,
 {
 }
 
-FileIdentity FileIdentity::ofOpenFile(const QFile& file)
+FileIdentity FileIdentity::ofOpenFile(const QFile& file, const QString& path)
 {
     struct stat status;
     if (fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
         return FileIdentity();
-    return FileIdentity(file.fileName(), status.st_size, nanoseconds(status.st_mtim),
+    return FileIdentity(path, status.st_size, nanoseconds(status.st_mtim),
                         nanoseconds(status.st_ctim));
 }
 
@@ -105,7 +105,7 @@ FileIdentity::Change FileIdentity::recheck()
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return Changed;
-    FileIdentity opened = ofOpenFile(file);
+    FileIdentity opened = ofOpenFile(file, filePath);
     if (opened.isNull() || opened.size != size)
         return Changed;
     const std::optional<quint64> bytesHash = hashRest(file);

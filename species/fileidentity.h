@@ -47,8 +47,10 @@ public:
     FileIdentity() = default;
     // The open file as the system has it now, to be given the hash of its
     // bytes. Taken before they are read, so that a file written or replaced
-    // while they are read counts as changed. Null for no regular file.
-    static FileIdentity ofOpenFile(const QFile& file);
+    // while they are read counts as changed. Null for no regular file. path
+    // is the name the file was opened by (a file opened from its descriptor
+    // has none of its own).
+    static FileIdentity ofOpenFile(const QFile& file, const QString& path);
     // The file at path, followed through links, as the system has it now;
     // null when no regular file is there.
     static FileIdentity ofPath(const QString& path);

@@ -1,6 +1,7 @@
 #include "species/speciesfile.h"
 
 #include "species/fileidentity.h"
+#include "species/jsontypescanner.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -8,6 +9,12 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A type longer than this is shown cut, so that a hostile file cannot fill
@@ -18,9 +25,8 @@ constexpr qsizetype longestTypeShown = 60;
 constexpr QStringView datasetPrefix = u"Dataset";
 
 // Why a document is no species file, from its "Type".
-QString typeProblem(const QJsonObject& document)
+QString typeProblem(const QJsonValue& found)
 {
-    const QJsonValue found = document.value(QStringLiteral("Type"));
     if (found.isUndefined())
         return SpeciesFile::tr("its Type is missing");
     if (!found.isString())
@@ -33,24 +39,99 @@ QString typeProblem(const QJsonObject& document)
         return SpeciesFile::tr("its Type is \"%1\", not \"%2\"").arg(shown, SpeciesFile::type);
     return SpeciesFile::tr("its Type is \"%1\"").arg(shown);
 }
+// Why bytes read are no species file, from what the reader found: an empty
+// string when they are one.
+QString problemOf(bool isEmpty, QJsonParseError::ParseError error, qint64 offset, bool isObject,
+                  const QJsonValue& type)
+{
+    if (isEmpty)
+        return SpeciesFile::tr("it is empty");
+    if (error != QJsonParseError::NoError) {
+        QJsonParseError found;
+        found.error = error;
+        return SpeciesFile::tr("it is not JSON (%1 at offset %2)")
+            .arg(found.errorString())
+            .arg(offset);
+    }
+    if (!isObject)
+        return SpeciesFile::tr("its top level is not an object");
+    if (type.toString() != SpeciesFile::type)
+        return typeProblem(type);
+    return QString();
+}
+
+// Why a file that openForReading did not open is no species file.
+QString openingProblem(SpeciesFile::Opening opening, const QString& reason)
+{
+    switch (opening) {
+    case SpeciesFile::Opening::Opened:
+        break;
+    case SpeciesFile::Opening::Failed:
+        return SpeciesFile::tr("it cannot be read (%1)").arg(reason);
+    case SpeciesFile::Opening::NotRegular:
+        return SpeciesFile::tr("it is not a regular file");
+    case SpeciesFile::Opening::TooLarge:
+        return SpeciesFile::tr("it is larger than 2 GB");
+    }
+    return QString();
+}
 } // namespace
+
+SpeciesFile::Opening SpeciesFile::openForReading(const QString& path, QFile* file, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    const bool seen = ::stat(name.constData(), &status) == 0;
+    if (seen && S_ISDIR(status.st_mode)) {
+        // Refused by the toolkit, in its own words, before it reads anything.
+        QFile folder(path);
+        if (!folder.open(QIODevice::ReadOnly) && reason)
+            *reason = folder.errorString();
+        return Opening::Failed;
+    }
+    // Looked at before it is opened: opening a device can do something.
+    if (seen && !S_ISREG(status.st_mode))
+        return Opening::NotRegular;
+    // Not waiting for a writer should it have become a FIFO since.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (reason)
+            *reason = qt_error_string(error);
+        return Opening::Failed;
+    }
+    Opening opening = Opening::Opened;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        opening = Opening::NotRegular;
+    else if (status.st_size > maxFileSize)
+        opening = Opening::TooLarge;
+    else if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0 ||
+             !file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        opening = Opening::Failed;
+    if (opening == Opening::Failed && reason)
+        *reason = file->errorString();
+    if (opening != Opening::Opened)
+        ::close(descriptor);
+    return opening;
+}
 
 QJsonObject SpeciesFile::readDocument(const QString& path, bool* opened, QString* problem,
                                       FileIdentity* identity)
 {
-    QFile file(path);
-    const bool isOpen = file.open(QIODevice::ReadOnly);
+    QFile file;
+    QString reason;
+    const Opening opening = openForReading(path, &file, &reason);
     if (opened)
-        *opened = isOpen;
-    if (!isOpen) {
+        *opened = opening == Opening::Opened;
+    if (opening != Opening::Opened) {
         if (problem)
-            *problem = tr("it cannot be read (%1)").arg(file.errorString());
+            *problem = openingProblem(opening, reason);
         return QJsonObject();
     }
     // Before the read: a file replaced or written while it is read is not
     // the one read.
     if (identity)
-        *identity = FileIdentity::ofOpenFile(file);
+        *identity = FileIdentity::ofOpenFile(file, path);
     const QByteArray bytes = file.readAll();
     if (identity)
         identity->setHash(FileIdentity::Hash::of(bytes));
@@ -62,25 +143,28 @@ QJsonObject SpeciesFile::parse(const QByteArray& bytes, QString* problem)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject object = document.object();
-    if (!problem)
-        return object;
-    if (bytes.isEmpty())
-        *problem = tr("it is empty");
-    else if (error.error != QJsonParseError::NoError)
-        *problem =
-            tr("it is not JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset);
-    else if (!document.isObject())
-        *problem = tr("its top level is not an object");
-    else if (!isSpeciesDocument(object))
-        *problem = typeProblem(object);
-    else
-        problem->clear();
+    if (problem)
+        *problem = problemOf(bytes.isEmpty(), error.error, error.offset, document.isObject(),
+                             object.value(QStringLiteral("Type")));
     return object;
 }
 
-bool SpeciesFile::isSpeciesFile(const QString& path)
+bool SpeciesFile::isSpeciesFile(const QString& path, QString* problem, const std::atomic_bool* stop)
 {
-    return isSpeciesDocument(readDocument(path));
+    QFile file;
+    QString reason;
+    const Opening opening = openForReading(path, &file, &reason);
+    QString why = openingProblem(opening, reason);
+    if (opening == Opening::Opened) {
+        const JsonTypeScanner::Result found = JsonTypeScanner::scan(&file, stop);
+        if (found.stopped)
+            return false;
+        why = problemOf(found.isEmpty, found.error, found.offset, found.isObject, found.type);
+    }
+    const bool isSpecies = why.isEmpty();
+    if (problem)
+        *problem = std::move(why);
+    return isSpecies;
 }
 
 bool SpeciesFile::isSpeciesDocument(const QJsonObject& document)

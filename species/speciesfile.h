@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <atomic>
+
 class FileIdentity;
+class QFile;
 
 // The species file, the editor's document: "Type" "Species v1", the species
 // record under "Species" and one spectrum record per "Dataset<n>" key.
@@ -19,8 +22,26 @@ class SpeciesFile
 public:
     static inline const QString type = QStringLiteral("Species v1");
 
+    // The largest file the readers read: 2 GB, below the 2^31 bytes where
+    // the toolkit's JSON reader stops counting right.
+    static constexpr qint64 maxFileSize = qint64(2000) * 1000 * 1000;
+
+    enum class Opening
+    {
+        Opened,
+        Failed,
+        NotRegular,
+        TooLarge
+    };
+    // Opens path for reading in *file when it is a regular file (a link
+    // counts as what it points to) of at most maxFileSize bytes. A FIFO or a
+    // device is never read, so nothing waits on it or reads it without end.
+    // *reason (when given) says why, for Failed, in the system's words.
+    static Opening openForReading(const QString& path, QFile* file, QString* reason = nullptr);
+
     // The top-level object of the JSON file at path: empty when the file
-    // cannot be read, is not JSON or its top level is not an object.
+    // cannot be read, is not JSON or its top level is not an object, and
+    // for what openForReading does not open.
     // *opened (when given) tells whether the file could be opened at all;
     // *problem (when given) why the file is no species file, as in parse();
     // *identity (when given) what the file held as it was read.
@@ -32,8 +53,13 @@ public:
     // are one.
     static QJsonObject parse(const QByteArray& bytes, QString* problem = nullptr);
 
-    // Whether the file is a JSON document whose "Type" is "Species v1".
-    static bool isSpeciesFile(const QString& path);
+    // Whether the file is a JSON document whose "Type" is "Species v1", as
+    // readDocument would find, without building the document: the file is
+    // read in pieces and memory stays the same whatever its size. *problem
+    // (when given) as readDocument's. A set *stop (when given) ends the
+    // reading early, with false.
+    static bool isSpeciesFile(const QString& path, QString* problem = nullptr,
+                              const std::atomic_bool* stop = nullptr);
     // Whether a document read is one: its "Type" is "Species v1".
     static bool isSpeciesDocument(const QJsonObject& document);
 

@@ -17,7 +17,15 @@ QCollator SpeciesFolder::collator()
 
 QStringList SpeciesFolder::candidates(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    QStringList names;
+    // The listing also holds links to devices, FIFOs and what is gone; only
+    // what a link leads to counts.
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isFile())
+            names.append(entry.fileName());
+    }
     std::sort(names.begin(), names.end(), collator());
     return names;
 }

@@ -37,8 +37,9 @@ public:
     // there English's takes its place.
     static QCollator collator();
 
-    // The names of the folder's "*.json" files, of any letter case, without
-    // folders or hidden files, in the collator's order.
+    // The names of the folder's "*.json" files, of any letter case, in the
+    // collator's order: regular files only, or links to them; no folders,
+    // devices, FIFOs or hidden files.
     static QStringList candidates(const QString& folder);
 
     // From a folder and step 0, its first species file; from a file of the

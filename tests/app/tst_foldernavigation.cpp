@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "tests/app/mainwindowdriver.h"
+#include "tests/app/progresswatcher.h"
 
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
@@ -26,6 +27,16 @@ QByteArray speciesFile(const QString& name)
         .toJson();
 }
 
+// A JSON document of size bytes that is no species file: nearly all of it
+// one text of NUL characters, which the reader takes, and a hole in the
+// file, so that it costs no disk.
+bool writeHugeText(const QString& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("{\"a\":\"") == 6 &&
+           file.resize(size - 2) && file.seek(size - 2) && file.write("\"}") == 2;
+}
+
 QByteArray spectrumFile()
 {
     return QJsonDocument(QJsonObject{{"Type", "Spectrum v1"},
@@ -49,6 +60,10 @@ private slots:
 
     void stepsWrapAndSkip_data();
     void stepsWrapAndSkip();
+    void stepsPastWhatIsNotRead_data();
+    void stepsPastWhatIsNotRead();
+    void stepPastHugeFiles_data();
+    void stepPastHugeFiles();
     void onlySpeciesFileOfItsFolder_data();
     void onlySpeciesFileOfItsFolder();
     void stepsInNumericCaseInsensitiveOrder_data();
@@ -163,6 +178,68 @@ void TestFolderNavigation::stepsWrapAndSkip()
                  .value(QStringLiteral("lastOpenFolder"))
                  .toString(),
              QDir(folder->path()).absolutePath());
+}
+
+void TestFolderNavigation::stepsPastWhatIsNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : TestFiles::unreadKinds())
+        QTest::addRow("%s", qPrintable(kind)) << kind;
+}
+
+// Between two species files, never read: each step opens the other species
+// file without a word.
+void TestFolderNavigation::stepsPastWhatIsNotRead()
+{
+    QFETCH(QString, kind);
+    createFiles({"s:a.json", "s:c.json"});
+    QVERIFY(TestFiles::makeUnread(folder->filePath(QStringLiteral("b.json")), kind));
+    open("a.json");
+
+    const MessageBoxCatcher boxes;
+    for (const char* expected : {"c.json", "a.json"}) {
+        trigger(qstrcmp(expected, "c.json") == 0 ? "actionNextFile" : "actionPreviousFile");
+        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString::fromLatin1(expected)));
+    }
+    QCOMPARE(boxes.boxes().size(), 0);
+}
+
+void TestFolderNavigation::stepPastHugeFiles_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("passed over") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// Every file passed over is read to its end: three of 2 GB take long enough
+// to show the progress. Until it shows, the window runs its events (the
+// watcher's own timer among them); its Cancel ends the step, and the file
+// open stays as it was.
+void TestFolderNavigation::stepPastHugeFiles()
+{
+    QFETCH(bool, cancelled);
+    createFiles({"s:a.json", "s:z.json"});
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("huge%1.json").arg(i);
+        QVERIFY2(writeHugeText(folder->filePath(name), qint64(2000) * 1000 * 1000),
+                 qPrintable(name));
+    }
+    open("a.json");
+
+    const QString label = QStringLiteral("Looking for a species file in %1...")
+                              .arg(QDir(folder->path()).absolutePath());
+    QStringList labels;
+    int looks = 0;
+    {
+        const ProgressWatcher watcher(cancelled ? label : QString());
+        trigger("actionNextFile");
+        labels = watcher.labels();
+        looks = watcher.looksBeforeProgress();
+        QVERIFY2(watcher.boxes().isEmpty(), qPrintable(watcher.boxes().join('\n')));
+    }
+    QCOMPARE(labels, QStringList{label});
+    QVERIFY(looks > 0);
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(cancelled ? "a.json" : "z.json"));
 }
 
 void TestFolderNavigation::onlySpeciesFileOfItsFolder_data()

@@ -123,6 +123,8 @@ void TestHostileInput::open(const QString& path)
 void TestHostileInput::hostileFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // When not empty, the kind of TestFiles::makeUnread made in its place.
+    QTest::addColumn<QString>("unread");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
@@ -131,30 +133,43 @@ void TestHostileInput::hostileFile_data()
                QLatin1String(reason) + ')';
     };
     QTest::newRow("spectrum of 10 million lines")
-        << speciesFile(R"({"Name":"Long"})", {spectrumRecord(10 * 1000 * 1000)}) << tooLarge
-        << tooLargeText("10,000,000");
+        << speciesFile(R"({"Name":"Long"})", {spectrumRecord(10 * 1000 * 1000)}) << QString()
+        << tooLarge << tooLargeText("10,000,000");
     QTest::newRow("earlier form beyond the limit")
         << speciesFile("{}", {"{\"Spectrum\":[" +
                               QByteArray("{\"E\":1,\"I\":2},").repeated(5000000) + "{}]}"})
-        << tooLarge << tooLargeText("5,000,001");
+        << QString() << tooLarge << tooLargeText("5,000,001");
     QTest::newRow("JSON nested 10,000 deep")
         << speciesFile("{\"Name\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}")
-        << invalid << notValid("too deeply nested document at offset 1062");
-    QTest::newRow("not UTF-8") << speciesFile("{\"Name\":\"Caf\xe9\"}") << invalid
+        << QString() << invalid << notValid("too deeply nested document at offset 1062");
+    QTest::newRow("not UTF-8") << speciesFile("{\"Name\":\"Caf\xe9\"}") << QString() << invalid
                                << notValid("invalid UTF8 string at offset 43");
     static const char utf16[] = "\xff\xfe{\0\"\0T\0y\0p\0e\0\"\0:\0\"\0S\0}\0";
-    QTest::newRow("UTF-16") << QByteArray(utf16, sizeof utf16 - 1) << invalid
+    QTest::newRow("UTF-16") << QByteArray(utf16, sizeof utf16 - 1) << QString() << invalid
                             << notValid("illegal value at offset 1");
+    // Refused before a byte is read: none of them would end, or fit.
+    for (const QString& kind : TestFiles::unreadKinds()) {
+        if (kind == QLatin1String("above 2 GB"))
+            QTest::addRow("%s", qPrintable(kind))
+                << QByteArray() << kind << "File Too Large"
+                << "The file %1 is larger than the editor opens: it has 2,000,000,001 bytes, and "
+                   "the editor opens files of up to 2,000,000,000 bytes (2 GB).";
+        else
+            QTest::addRow("%s", qPrintable(kind))
+                << QByteArray() << kind << invalid
+                << "The file %1 is not a valid species file.\nit is not a regular file";
+    }
 }
 
 void TestHostileInput::hostileFile()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, unread);
     QFETCH(QString, title);
     QFETCH(QString, text);
 
     const QString path = folder->filePath(QStringLiteral("hostile.json"));
-    QVERIFY(TestFiles::write(path, bytes));
+    QVERIFY(unread.isEmpty() ? TestFiles::write(path, bytes) : TestFiles::makeUnread(path, unread));
     {
         const MessageBoxCatcher catcher(QMessageBox::Discard);
         open(path);

@@ -1,22 +1,17 @@
 #include "app/mainwindow.h"
 #include "tests/app/hostilefiles.h"
 #include "tests/app/mainwindowdriver.h"
+#include "tests/app/progresswatcher.h"
 
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/testfiles.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QMessageBox>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -34,51 +29,6 @@ QByteArray largeSpeciesFile()
     const QByteArray record = spectrumRecord(250000);
     return speciesFile(R"({"Name":"Large"})", QList<QByteArray>(largeSpectrumCount, record));
 }
-
-// While it lives, watches for the load's progress dialog: records each
-// label it shows and, when told to, presses its Cancel once it shows that
-// label. The save prompt is answered with Discard, any other box with Ok.
-class ProgressWatcher : public QObject
-{
-public:
-    explicit ProgressWatcher(const QString& cancelAt = QString()) : cancelAt(cancelAt)
-    {
-        pollTimer.setInterval(10);
-        connect(&pollTimer, &QTimer::timeout, this, &ProgressWatcher::poll);
-        pollTimer.start();
-    }
-
-    const QStringList& labels() const { return seen; }
-    const QStringList& boxes() const { return boxTexts; }
-
-private:
-    void poll()
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
-                discard->click();
-                return;
-            }
-            boxTexts.append(box->text());
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QProgressDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            if (seen.isEmpty() || seen.last() != dialog->labelText())
-                seen.append(dialog->labelText());
-            if (!cancelAt.isEmpty() && dialog->labelText() == cancelAt)
-                dialog->findChild<QPushButton*>()->click();
-        }
-    }
-
-    const QString cancelAt;
-    QTimer pollTimer;
-    QStringList seen;
-    QStringList boxTexts;
-};
 } // namespace
 
 // A species file of 200 MB through Open: it takes long enough to show the

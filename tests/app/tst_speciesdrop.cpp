@@ -86,6 +86,8 @@ private slots:
     void cancelledPromptKeepsTheDocument();
     void discardedPromptOpensTheFile();
     void spectrumFileEmptiesTheDocument();
+    void fileNotRead_data();
+    void fileNotRead();
 
 private:
     QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(folder->filePath(name)); }
@@ -327,6 +329,38 @@ void TestSpeciesDrop::spectrumFileEmptiesTheDocument()
     MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
     QCOMPARE(dialogs.dialogs().size(), 1);
     QCOMPARE(dialogs.dialogs().first().folder, folder->filePath("entries"));
+}
+
+void TestSpeciesDrop::fileNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : TestFiles::unreadKinds())
+        QTest::addRow("%s", qPrintable(kind)) << kind;
+}
+
+// Never read: a file too large is refused before the old document goes,
+// anything else that is no regular file fails the load as an unreadable file
+// does.
+void TestSpeciesDrop::fileNotRead()
+{
+    QFETCH(QString, kind);
+    QVERIFY(window->loadSpeciesFile(folder->filePath("a.json")));
+    const QString path = folder->filePath("entries/unread.json");
+    QVERIFY(TestFiles::makeUnread(path, kind));
+    const bool tooLarge = kind == QLatin1String("above 2 GB");
+
+    const MessageBoxCatcher boxes;
+    QCOMPARE(sendDrop(window.get(), {QUrl::fromLocalFile(path)}), !tooLarge);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().first().title,
+             tooLarge ? QStringLiteral("File Too Large") : QStringLiteral("Error"));
+    QCOMPARE(boxes.boxes().first().text.section(u'\n', 0, 0),
+             tooLarge ? QStringLiteral("The file %1 is larger than the editor opens: it has "
+                                       "2,000,000,001 bytes, and the editor opens files of up to "
+                                       "2,000,000,000 bytes (2 GB).")
+                            .arg(path)
+                      : QStringLiteral("Could not open file for reading"));
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(tooLarge ? "a.json" : QString()));
 }
 
 QTEST_MAIN(TestSpeciesDrop)

@@ -32,6 +32,7 @@ private slots:
     void findingsThenSummary();
     void jsonForScripts();
     void programChecksAFolder();
+    void entriesNotReadInAFolderAndNamed();
     void pathWithALineBreakStaysOnItsLine();
     void programNamesAFileNameNotUtf8_data();
     void programNamesAFileNameNotUtf8();
@@ -152,6 +153,40 @@ void TestCheckCommandLine::programChecksAFolder()
              QStringLiteral("%1: error: not a species file: its \"Type\" is \"Spectrum v1\", not "
                             "\"Species v1\"\n3 files checked: 1 error, 0 warnings\n")
                  .arg(QDir(set).filePath("spectrum.json")));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+}
+
+// What is no regular file is not among a folder's species files and is an
+// error when named; a file above the limit is an error either way. None of
+// them is read: a link to /dev/zero would read until memory runs out, a FIFO
+// wait for a writer.
+void TestCheckCommandLine::entriesNotReadInAFolderAndNamed()
+{
+    const QStringList kinds = TestFiles::unreadKinds();
+    QStringList named;
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const QString path = QDir(set).filePath(QStringLiteral("unread%1.json").arg(i));
+        QVERIFY2(TestFiles::makeUnread(path, kinds.at(i)), qPrintable(kinds.at(i)));
+        named.append(path);
+    }
+    QProcess process;
+    process.start(QStringLiteral(COMPILER_PROGRAM), QStringList{"--check", set} + named);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+
+    QString expected;
+    const QString tooLarge = QStringLiteral("%1: error: larger than 2 GB: not read\n");
+    const QString notRegular = QStringLiteral("%1: error: not a regular file: not read\n");
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        if (kinds.at(i) == QLatin1String("above 2 GB"))
+            expected.prepend(tooLarge.arg(named.at(i)));
+    }
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        expected +=
+            (kinds.at(i) == QLatin1String("above 2 GB") ? tooLarge : notRegular).arg(named.at(i));
+    expected += QStringLiteral("7 files checked: 5 errors, 0 warnings\n");
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), expected);
     QCOMPARE(process.readAllStandardError(), QByteArray());
 }
 

@@ -50,7 +50,8 @@ private slots:
     void compactDiffersOnlyInWhiteSpace();
     void brokenInputStopsAndKeepsTheOutput_data();
     void brokenInputStopsAndKeepsTheOutput();
-    void missingInputStopsAndKeepsTheOutput();
+    void inputNotReadStopsAndKeepsTheOutput_data();
+    void inputNotReadStopsAndKeepsTheOutput();
     void unwritableOutputFails();
     void fullDiskKeepsTheOldDatabase();
     void progressIsAskedPerInputAndPerMember();
@@ -247,17 +248,34 @@ void TestDatabaseCompiler::brokenInputStopsAndKeepsTheOutput()
              QStringList({"Neon.json", "broken.json", "database.json"}));
 }
 
-void TestDatabaseCompiler::missingInputStopsAndKeepsTheOutput()
+void TestDatabaseCompiler::inputNotReadStopsAndKeepsTheOutput_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::addRow("missing") << QString() << "No such file or directory";
+    // None of them read: they would not end, or not fit.
+    for (const QString& kind : TestFiles::unreadKinds())
+        QTest::addRow("%s", qPrintable(kind))
+            << kind
+            << (kind == QLatin1String("above 2 GB") ? "larger than 2 GB" : "not a regular file");
+}
+
+void TestDatabaseCompiler::inputNotReadStopsAndKeepsTheOutput()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     const QDir dir(folder->path());
-    const QString missing = dir.filePath(QStringLiteral("missing.json"));
-    const QStringList files{SpeciesFixtures::write(dir, "Neon"), missing};
+    const QString input = dir.filePath(QStringLiteral("input.json"));
+    if (!kind.isEmpty())
+        QVERIFY(TestFiles::makeUnread(input, kind));
+    const QStringList files{SpeciesFixtures::write(dir, "Neon"), input};
 
     const DatabaseCompiler::Result result = DatabaseCompiler::compile(files, output, header, false);
     QCOMPARE(result.failure, DatabaseCompiler::InputOpenFailure);
-    QCOMPARE(result.file, missing);
-    QCOMPARE(result.message, "Could not open file: " + missing);
-    QCOMPARE(result.reason, "No such file or directory");
+    QCOMPARE(result.file, input);
+    QCOMPARE(result.message, "Could not open file: " + input);
+    QCOMPARE(result.reason, reason);
     QVERIFY(!QFile::exists(output));
 }
 
@@ -427,6 +445,12 @@ void TestDatabaseCompiler::outputThatMustStayIsRefused_data()
         << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
     QTest::addRow("species file cut short")
         << OutputSetup(written("cut.json", R"({"Type": "Species v1", "Species": {"Name": ")"))
+        << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
+    // Spoilt in one text, as a file written in Latin-1 is, but a species
+    // file all the same.
+    QTest::addRow("species file, a name in Latin-1 before its type")
+        << OutputSetup(written("latin1.json",
+                               "{\"Species\": {\"Name\": \"Caf\xe9\"}, \"Type\": \"Species v1\"}"))
         << int(DatabaseOutputCheck::IsASpeciesFile) << isASpeciesFile;
     QTest::addRow("spectrum file")
         << OutputSetup(written("spectrum.json",

@@ -1,5 +1,7 @@
 #include "species/speciesfile.h"
 
+#include "tests/support/testfiles.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -18,6 +20,9 @@ private slots:
     void recognisesSpeciesFiles_data();
     void recognisesSpeciesFiles();
     void missingFileIsNoSpeciesFile();
+    void onlyRegularFilesWithinTheLimitAreRead_data();
+    void onlyRegularFilesWithinTheLimitAreRead();
+    void linkToASpeciesFileIsOne();
     void composeNumbersTheSpectra();
     void spectrumRecordsInNumberOrder();
     void unreadMembersAreWrittenBack();
@@ -101,6 +106,55 @@ void TestSpeciesFile::missingFileIsNoSpeciesFile()
     QVERIFY(SpeciesFile::readDocument(path, &opened, &problem).isEmpty());
     QVERIFY(!opened);
     QCOMPARE(problem, "it cannot be read (No such file or directory)");
+}
+
+void TestSpeciesFile::onlyRegularFilesWithinTheLimitAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<QString>("problem");
+
+    for (const QString& kind : TestFiles::unreadKinds()) {
+        const bool tooLarge = kind == QLatin1String("above 2 GB");
+        QTest::addRow("%s", qPrintable(kind))
+            << kind
+            << int(tooLarge ? SpeciesFile::Opening::TooLarge : SpeciesFile::Opening::NotRegular)
+            << (tooLarge ? "it is larger than 2 GB" : "it is not a regular file");
+    }
+}
+
+// Each refused before a byte is read: none of them would end, or fit.
+void TestSpeciesFile::onlyRegularFilesWithinTheLimitAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, opening);
+    QFETCH(QString, problem);
+    const QString path = folder->filePath(QStringLiteral("entry.json"));
+    QVERIFY(TestFiles::makeUnread(path, kind));
+
+    QFile file;
+    QCOMPARE(int(SpeciesFile::openForReading(path, &file)), opening);
+    QVERIFY(!file.isOpen());
+    QVERIFY(!SpeciesFile::isSpeciesFile(path));
+    bool opened = true;
+    QString found;
+    QVERIFY(SpeciesFile::readDocument(path, &opened, &found).isEmpty());
+    QVERIFY(!opened);
+    QCOMPARE(found, problem);
+}
+
+void TestSpeciesFile::linkToASpeciesFileIsOne()
+{
+    const QString target = writeFile(R"({"Type": "Species v1", "Species": {"Name": "Ar"}})");
+    const QString link = folder->filePath(QStringLiteral("link.json"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(SpeciesFile::isSpeciesFile(link));
+    bool opened = false;
+    QString problem = QStringLiteral("left over");
+    const QJsonObject document = SpeciesFile::readDocument(link, &opened, &problem);
+    QVERIFY(opened);
+    QVERIFY(problem.isEmpty());
+    QCOMPARE(document.value("Species").toObject().value("Name").toString(), QStringLiteral("Ar"));
 }
 
 void TestSpeciesFile::composeNumbersTheSpectra()

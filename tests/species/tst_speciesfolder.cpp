@@ -1,5 +1,7 @@
 #include "species/speciesfolder.h"
 
+#include "tests/support/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,7 @@ private slots:
     void candidatesInOrder_data();
     void candidatesInOrder();
     void candidatesAreJsonFilesOnly();
+    void candidatesAreRegularFilesOnly();
     void choose_data();
     void choose();
     void seesFilesAddedSinceTheLastStep();
@@ -113,6 +116,26 @@ void TestSpeciesFolder::candidatesAreJsonFilesOnly()
     createFiles({"a.json", ".hidden.json", "notes.txt", "b.json.bak", "json", "c.json"});
     QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder.json")));
     QCOMPARE(SpeciesFolder::candidates(folder->path()), (QStringList{"a.json", "c.json"}));
+}
+
+// What a link leads to counts, a link to a device or a FIFO is none; a
+// file above the readers' limit is one, which the test of its content
+// then passes over.
+void TestSpeciesFolder::candidatesAreRegularFilesOnly()
+{
+    createFiles({"a.json"});
+    QVERIFY(QFile::link(folder->filePath("a.json"), folder->filePath("link.json")));
+    QVERIFY(QFile::link(folder->filePath("gone"), folder->filePath("gone.json")));
+    QVERIFY(QFile::link(folder->path(), folder->filePath("folder.json")));
+    const QStringList kinds = TestFiles::unreadKinds();
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const QString name = QStringLiteral("unread%1.json").arg(i);
+        QVERIFY2(TestFiles::makeUnread(folder->filePath(name), kinds.at(i)), qPrintable(name));
+    }
+    const QString tooLarge =
+        QStringLiteral("unread%1.json").arg(kinds.indexOf(QStringLiteral("above 2 GB")));
+    QCOMPARE(SpeciesFolder::candidates(folder->path()),
+             (QStringList{"a.json", "link.json", tooLarge}));
 }
 
 void TestSpeciesFolder::choose_data()

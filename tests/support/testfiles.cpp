@@ -51,6 +51,30 @@ bool TestFiles::writeByName(const QString& folder, const QByteArray& name, const
     return ::close(descriptor) == 0 && written;
 }
 
+QStringList TestFiles::unreadKinds()
+{
+    return {QStringLiteral("link to /dev/zero"), QStringLiteral("FIFO"),
+            QStringLiteral("link to a FIFO"), QStringLiteral("above 2 GB")};
+}
+
+bool TestFiles::makeUnread(const QString& path, const QString& kind)
+{
+    const auto fifo = [](const QString& name) {
+        return ::mkfifo(QFile::encodeName(name).constData(), 0644) == 0;
+    };
+    if (kind == QLatin1String("link to /dev/zero"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("FIFO"))
+        return fifo(path);
+    if (kind == QLatin1String("link to a FIFO"))
+        return fifo(path + QStringLiteral(".fifo")) && QFile::link(path + ".fifo", path);
+    if (kind == QLatin1String("above 2 GB")) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(qint64(2000) * 1000 * 1000 + 1);
+    }
+    return false;
+}
+
 QMap<QString, QByteArray> TestFiles::tree(const QString& path)
 {
     QMap<QString, QByteArray> entries;

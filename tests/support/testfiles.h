@@ -17,6 +17,15 @@ bool write(const QString& path, const QByteArray& bytes);
 // True when folder/name, name taken byte for byte (also when it is not
 // UTF-8, which the toolkit's file names cannot hold), now holds the bytes.
 bool writeByName(const QString& folder, const QByteArray& name, const QByteArray& bytes);
+// The entries a reader must never read, by the names of makeUnread: "link
+// to /dev/zero" (it reads without end), "FIFO" and "link to a FIFO"
+// (opening one for reading waits for a writer) and "above 2 GB" (a regular
+// file one byte above the readers' limit, all of it a hole: it costs no
+// disk).
+QStringList unreadKinds();
+// True when path now is an entry of that kind; the FIFO a link points to is
+// made beside it, its name ending in ".fifo".
+bool makeUnread(const QString& path, const QString& kind);
 // Every file and folder below path, hidden ones too, by path relative to it:
 // a file with its bytes, a folder with a null array.
 QMap<QString, QByteArray> tree(const QString& path);
