@@ -45,10 +45,13 @@ public:
     bool saveSpecies();
     // Compiles the species files into a database file (mainwindow_database.cpp);
     // reports an input it cannot take. *cancelled (when given) tells a
-    // compile the user cancelled, which reports nothing, from a failed one.
+    // compile the user cancelled, which reports nothing, from a failed one;
+    // *outputFailure (when given) names the output and why it could not be
+    // written, when that is why the compile failed, and is empty otherwise.
     bool compileSpeciesFiles(const QStringList& files, const QString& outputPath,
                              const QString& version, const QString& databaseName,
-                             const QString& title, bool compact, bool* cancelled = nullptr);
+                             const QString& title, bool compact, bool* cancelled = nullptr,
+                             QString* outputFailure = nullptr);
 
     // How long a picture download may go without receiving anything, and how
     // long it may take in all, before it is given up; tests shorten them.
@@ -115,8 +118,8 @@ private:
     // The name to save a species or spectrum file under, ".json" added to
     // one typed without an extension; empty when the user gave none.
     QString askJsonSaveName(const QString& caption, const QString& start);
-    // Writes a document as indented JSON; on failure shows openFailureText
-    // when the file could not be opened, else which file failed and why.
+    // Writes a document as indented JSON; on failure shows which file failed
+    // and why, under openFailureText when the file could not be opened.
     bool writeJsonFile(const QString& path, const QJsonDocument& document,
                        const QString& openFailureText);
 
