@@ -133,6 +133,13 @@ private:
     // False, with a box saying why, when a record holds more points than
     // the editor takes; every way a spectrum comes in asks it first.
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
+    // False, with a box naming the field, when a text of a species document
+    // (of its species record or of a spectrum record) is longer than a field
+    // holds; asked beside the point limit.
+    bool isWithinTextLimit(const QJsonObject& document);
+    // The same for one spectrum record; whose says where it comes from
+    // ("this spectrum file").
+    bool isWithinTextLimit(const QJsonObject& record, const QString& whose);
     QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 
     // Spectrum sub-windows, spectrum files and the clipboard

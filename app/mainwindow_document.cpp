@@ -210,7 +210,7 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
 bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
 {
     const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
-    if (!isWithinSpectrumLimit(records))
+    if (!isWithinSpectrumLimit(records) || !isWithinTextLimit(document))
         return false;
 
     const WaitCursor waitCursor;
