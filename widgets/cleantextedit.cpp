@@ -22,6 +22,31 @@ void appendPart(QString& result, const QString& part, QTextCharFormat::VerticalA
     }
 }
 
+// Whether a field's text, read as HTML, gives a field that shows exactly this
+// text: true only where no part of the reading changes it. The reading
+// decodes entities (and a field's &lt; may stand for a typed '<' or for the
+// four characters typed), turns every white space but the no-break space
+// into a space, drops a space at the start of a line or after another space
+// or a tag, and drops or joins empty and adjacent runs of one kind.
+bool readsAsItself(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool droppedSpace =
+            c == u' ' && (i == 0 || text.at(i - 1) == u' ' || text.at(i - 1) == u'>');
+        const bool replaced = c == u'&' || (c != u' ' && c != QChar::Nbsp && c.isSpace()) ||
+                              c.category() == QChar::Other_Control || c.isSurrogate();
+        if (droppedSpace || replaced)
+            return false;
+    }
+    for (const char16_t* joined :
+         {u"<sub></sub>", u"<sup></sup>", u"</sub><sub>", u"</sup><sup>"}) {
+        if (text.contains(QStringView(joined)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CleanTextEdit::CleanTextEdit(QWidget* parent) : QTextEdit(parent)
@@ -41,9 +66,19 @@ QString CleanTextEdit::cleanedHtml() const
 
 void CleanTextEdit::setCleanedHtml(const QString& html)
 {
-    setHtml(html);
+    // A field committed to its model gets its own text back. Where the field
+    // shows that text as reading it would, it is kept as it is: laying out a
+    // long text again costs seconds a megabyte.
+    const QString content = extractAllowedHtmlFromDocument(document());
+    const bool shown = (content == givenContent && html == givenHtml) ||
+                       (html == content && readsAsItself(content));
+    if (shown) {
+        givenContent = content;
+    } else {
+        setHtml(html);
+        givenContent = extractAllowedHtmlFromDocument(document());
+    }
     givenHtml = html;
-    givenContent = extractAllowedHtmlFromDocument(document());
 }
 
 QString CleanTextEdit::extractAllowedHtmlFromDocument(QTextDocument* document) const

@@ -20,7 +20,9 @@ SingleLineTextEdit::SingleLineTextEdit(QWidget* parent) : CleanTextEdit(parent)
 
 void SingleLineTextEdit::adjustHeight()
 {
-    document()->adjustSize();
+    // The document never wraps, so its height is already that at its ideal
+    // width; QTextDocument::adjustSize() would lay out all of it four times
+    // over to find that width, seconds a megabyte on every key.
     setFixedHeight(static_cast<int>(document()->size().height()) + 5);
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QDataWidgetMapper>
 #include <QMetaProperty>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -85,6 +86,9 @@ private slots:
     void readsAsGivenUntilChanged_data();
     void readsAsGivenUntilChanged();
     void typedLessIsEscapedAmpersandIsNot();
+    void fieldGivenItsOwnTextKeepsIt_data();
+    void fieldGivenItsOwnTextKeepsIt();
+    void keptFieldShowsWhatReadingWould();
     void notifiesContentChanges_data();
     void notifiesContentChanges();
     void bindsThroughWidgetMapper();
@@ -268,6 +272,95 @@ void TestCleanTextEdit::typedLessIsEscapedAmpersandIsNot()
     // What is stored reads back as what was typed.
     editor->setCleanedHtml(editor->cleanedHtml());
     QCOMPARE(editor->toPlainText(), QStringLiteral("a<b R&D"));
+}
+
+// A field committed to its model gets its own text back through the
+// mapper. Where reading that text would show just what the field shows, the
+// field keeps its content, and the cursor stays where the user left it;
+// otherwise the field shows the text as read.
+void TestCleanTextEdit::fieldGivenItsOwnTextKeepsIt_data()
+{
+    QTest::addColumn<Runs>("runs");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("shown");
+
+    const QString ls = lineSeparator;
+    QTest::addRow("plain") << Runs{plain("Benzene")} << true << "Benzene";
+    QTest::addRow("runs") << Runs{plain("C"), sub("6"), plain("H"), sub("6"), sup("+")} << true
+                          << "C6H6+";
+    QTest::addRow("line breaks") << Runs{plain("a" + ls + "b\nc")} << true
+                                 << "a" + ls + "b" + ls + "c";
+    QTest::addRow("no-break space") << Runs{plain("10\u00a0eV")} << true << "10\u00a0eV";
+    QTest::addRow("two spaces") << Runs{plain("a  b")} << false << "a b";
+    QTest::addRow("leading space") << Runs{plain(" a")} << false << "a";
+    QTest::addRow("space after a line break")
+        << Runs{plain("a" + ls + " b")} << false << "a" + ls + "b";
+    QTest::addRow("tab") << Runs{plain("a\tb")} << false << "a b";
+    QTest::addRow("typed less-than") << Runs{plain("a<b")} << false << "a<b";
+    QTest::addRow("typed entity") << Runs{plain("a &lt; b")} << false << "a < b";
+    QTest::addRow("empty run") << Runs{sub("a" + ls), plain("b")} << false << "a" + ls + "b";
+}
+
+void TestCleanTextEdit::fieldGivenItsOwnTextKeepsIt()
+{
+    QFETCH(Runs, runs);
+    QFETCH(bool, kept);
+    QFETCH(QString, shown);
+
+    fill(editor->document(), runs);
+    editor->moveCursor(QTextCursor::End);
+    const int end = editor->textCursor().position();
+    const QString text = editor->cleanedHtml();
+    editor->setCleanedHtml(text);
+
+    QCOMPARE(editor->cleanedHtml(), text);
+    QCOMPARE(
+        editor->document()->toRawText().replace(QChar::ParagraphSeparator, QChar::LineSeparator),
+        shown);
+    QCOMPARE(editor->textCursor().position(), kept ? end : 0);
+}
+
+// Differential: over many fields as typing makes them, one that keeps its
+// content when given its own text shows exactly what a field that reads the
+// text shows, character for character and run for run.
+void TestCleanTextEdit::keptFieldShowsWhatReadingWould()
+{
+    const QStringList pieces = {
+        "a", "b", "\u00e9", " ",           "  ",     "\u00a0", "\t",     "&",          "&lt;",
+        "<", ">", "\n",     lineSeparator, "\u3000", "\u200b", "\ufeff", "\U0001F600", "\u0001"};
+    const QTextCharFormat::VerticalAlignment alignments[] = {QTextCharFormat::AlignNormal,
+                                                             QTextCharFormat::AlignSubScript,
+                                                             QTextCharFormat::AlignSuperScript};
+    QRandomGenerator random(19);
+    int keptCount = 0;
+    int readCount = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        Runs runs;
+        for (int i = int(random.bounded(1, 8)); i > 0; --i)
+            runs.append(aligned(pieces.at(random.bounded(int(pieces.size()))),
+                                alignments[random.bounded(3)]));
+        CleanTextEdit typed;
+        fill(typed.document(), runs);
+        typed.moveCursor(QTextCursor::End);
+        const QString text = typed.cleanedHtml();
+        typed.setCleanedHtml(text);
+        const bool kept = typed.textCursor().position() > 0;
+        (kept ? keptCount : readCount) += 1;
+
+        CleanTextEdit read;
+        read.setCleanedHtml(text);
+        const auto shown = [](const CleanTextEdit& field) {
+            return field.document()->toRawText().replace(QChar::ParagraphSeparator,
+                                                         QChar::LineSeparator);
+        };
+        QCOMPARE(shown(typed), shown(read));
+        QCOMPARE(typed.extractAllowedHtmlFromDocument(typed.document()),
+                 read.extractAllowedHtmlFromDocument(read.document()));
+        QCOMPARE(typed.cleanedHtml(), read.cleanedHtml());
+    }
+    // Both ways were taken often enough to tell.
+    QVERIFY2(keptCount > 100 && readCount > 100,
+             qPrintable(QStringLiteral("%1 kept, %2 read").arg(keptCount).arg(readCount)));
 }
 
 void TestCleanTextEdit::notifiesContentChanges_data()
