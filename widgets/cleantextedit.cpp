@@ -1,5 +1,6 @@
 #include "widgets/cleantextedit.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -47,6 +48,27 @@ bool readsAsItself(QStringView text)
     return true;
 }
 
+// The longest run of characters with no space or line break in it that a
+// field wraps at word boundaries. Looking for a boundary in a longer one
+// takes time that grows with its square: a word of 1 MB kept Open busy for
+// seven minutes.
+constexpr qsizetype longestWord = 1000;
+
+// Whether the text, a field's own or one read as HTML, holds a longer run.
+bool holdsLongWord(QStringView text)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || (c == u'<' && text.sliced(i).startsWith(u"<br>")))
+            run = 0;
+        else if (++run > longestWord)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CleanTextEdit::CleanTextEdit(QWidget* parent) : QTextEdit(parent)
@@ -75,6 +97,10 @@ void CleanTextEdit::setCleanedHtml(const QString& html)
     if (shown) {
         givenContent = content;
     } else {
+        // As for an insertion; going back to word boundaries before the old
+        // text is gone would lay out a long word of that at them.
+        if (holdsLongWord(html))
+            fitWrapping(html);
         setHtml(html);
         givenContent = extractAllowedHtmlFromDocument(document());
     }
@@ -115,7 +141,27 @@ QString CleanTextEdit::extractAllowedHtmlFromDocument(QTextDocument* document) c
     return result;
 }
 
+void CleanTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    // A long word must not be laid out at word boundaries even once; the
+    // field as a whole is fitted once the text is in.
+    if (holdsLongWord(source->text()))
+        fitWrapping(source->text());
+    QTextEdit::insertFromMimeData(source);
+}
+
 void CleanTextEdit::onTextChanged()
 {
+    fitWrapping(document()->toRawText());
     emit cleanedHtmlChanged();
+}
+
+void CleanTextEdit::fitWrapping(QStringView text)
+{
+    if (lineWrapMode() == NoWrap)
+        return;
+    const QTextOption::WrapMode mode =
+        holdsLongWord(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
 }

@@ -3,6 +3,7 @@
 
 #include <QTextEdit>
 
+class QMimeData;
 class QTextDocument;
 
 // A text field whose content is read and written as HTML limited to sub, sup and br.
@@ -22,10 +23,18 @@ public:
 signals:
     void cleanedHtmlChanged();
 
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+
 private slots:
     void onTextChanged();
 
 private:
+    // Wraps a text holding a word too long to break at word boundaries
+    // anywhere, and other texts at word boundaries; a field that does not
+    // wrap stays so.
+    void fitWrapping(QStringView text);
+
     // The text last given and what the field made of it. While the field
     // still shows that, it reads as the text given, to the letter: leaving a
     // field the user did not change (or changed and changed back) must not

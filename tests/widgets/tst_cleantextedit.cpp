@@ -1,5 +1,7 @@
 #include "widgets/cleantextedit.h"
 
+#include "tests/support/clipboardtext.h"
+
 #include <QAbstractItemModelTester>
 #include <QDataWidgetMapper>
 #include <QMetaProperty>
@@ -89,6 +91,8 @@ private slots:
     void fieldGivenItsOwnTextKeepsIt_data();
     void fieldGivenItsOwnTextKeepsIt();
     void keptFieldShowsWhatReadingWould();
+    void longWordIsBrokenAnywhere_data();
+    void longWordIsBrokenAnywhere();
     void notifiesContentChanges_data();
     void notifiesContentChanges();
     void bindsThroughWidgetMapper();
@@ -361,6 +365,56 @@ void TestCleanTextEdit::keptFieldShowsWhatReadingWould()
     // Both ways were taken often enough to tell.
     QVERIFY2(keptCount > 100 && readCount > 100,
              qPrintable(QStringLiteral("%1 kept, %2 read").arg(keptCount).arg(readCount)));
+}
+
+// Breaking a word longer than a line at word boundaries takes the toolkit
+// time that grows with the word's square, so a field holding a word of more
+// than 1,000 characters breaks its lines anywhere, and at word boundaries
+// again once no such word is left.
+void TestCleanTextEdit::longWordIsBrokenAnywhere_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("anywhere");
+
+    const QString word(1000, u'x');
+    const auto given = [](const QString& text) {
+        return Edit([text](CleanTextEdit& e) { e.setCleanedHtml(text); });
+    };
+    QTest::addRow("words given") << given(QStringLiteral("ab ").repeated(100000)) << false;
+    QTest::addRow("word at the length given") << given(word) << false;
+    QTest::addRow("longer word given") << given(word + "x") << true;
+    QTest::addRow("words split by a line break")
+        << given(word + "<br>" + word + "<br>" + word) << false;
+    QTest::addRow("word across a subscript") << given(word + "<sub>2</sub>" + word) << true;
+    QTest::addRow("longer word pasted") << Edit([word](CleanTextEdit& e) {
+        ClipboardText::set(word + "x");
+        e.paste();
+        ClipboardText::set(QString());
+    }) << true;
+    QTest::addRow("word typed beyond the length") << Edit([word](CleanTextEdit& e) {
+        e.setCleanedHtml(word);
+        e.moveCursor(QTextCursor::End);
+        QTest::keyClick(&e, Qt::Key_X);
+    }) << true;
+    QTest::addRow("longer word deleted") << Edit([word](CleanTextEdit& e) {
+        e.setCleanedHtml(word + "x");
+        e.selectAll();
+        QTest::keyClick(&e, Qt::Key_Delete);
+    }) << false;
+    QTest::addRow("longer word replaced") << Edit([word](CleanTextEdit& e) {
+        e.setCleanedHtml(word + "x");
+        e.setCleanedHtml(QStringLiteral("short"));
+    }) << false;
+}
+
+void TestCleanTextEdit::longWordIsBrokenAnywhere()
+{
+    QFETCH(Edit, edit);
+    QFETCH(bool, anywhere);
+
+    edit(*editor);
+    QCOMPARE(editor->wordWrapMode(),
+             anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TestCleanTextEdit::notifiesContentChanges_data()
