@@ -1,5 +1,9 @@
 #include "widgets/cleantextedit.h"
 
+#include "widgets/restrictedrichtext.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -141,13 +145,47 @@ QString CleanTextEdit::extractAllowedHtmlFromDocument(QTextDocument* document) c
     return result;
 }
 
+bool CleanTextEdit::editWithinLimit(const std::function<void()>& edit, qsizetype incoming)
+{
+    // A character of the field is at most 15 of its text, as in
+    // "<sub>&lt;</sub>", so only a field near the limit needs measuring.
+    constexpr qsizetype longestPerCharacter = 15;
+    if (limitedEdit || (document()->characterCount() + incoming) * longestPerCharacter <=
+                           RestrictedRichText::maxLength) {
+        edit();
+        return true;
+    }
+    const qsizetype before = cleanedHtml().size();
+    // One step to undo, however the edit would have joined the typing before it.
+    limitedEdit = true;
+    QTextCursor step(document());
+    step.beginEditBlock();
+    edit();
+    step.endEditBlock();
+    limitedEdit = false;
+    const qsizetype after = cleanedHtml().size();
+    // A text that was already longer may still lose characters.
+    if (after <= RestrictedRichText::maxLength || after <= before)
+        return true;
+    undo();
+    document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+    QApplication::beep();
+    return false;
+}
+
+void CleanTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    editWithinLimit([this, event] { QTextEdit::keyPressEvent(event); }, event->text().size());
+}
+
 void CleanTextEdit::insertFromMimeData(const QMimeData* source)
 {
+    const QString text = source->text();
     // A long word must not be laid out at word boundaries even once; the
     // field as a whole is fitted once the text is in.
-    if (holdsLongWord(source->text()))
-        fitWrapping(source->text());
-    QTextEdit::insertFromMimeData(source);
+    if (holdsLongWord(text))
+        fitWrapping(text);
+    editWithinLimit([this, source] { QTextEdit::insertFromMimeData(source); }, text.size());
 }
 
 void CleanTextEdit::onTextChanged()

@@ -3,6 +3,9 @@
 
 #include <QTextEdit>
 
+#include <functional>
+
+class QKeyEvent;
 class QMimeData;
 class QTextDocument;
 
@@ -20,10 +23,17 @@ public:
     void setCleanedHtml(const QString& html);
     QString extractAllowedHtmlFromDocument(QTextDocument* document) const;
 
+    // Makes an edit of the field (typing, pasting, formatting), undone again
+    // when it takes the field's text beyond the longest a text value may be
+    // (RestrictedRichText::maxLength); incoming is how many characters it
+    // inserts. False, with a beep, when it was undone.
+    bool editWithinLimit(const std::function<void()>& edit, qsizetype incoming = 0);
+
 signals:
     void cleanedHtmlChanged();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private slots:
@@ -41,6 +51,8 @@ private:
     // replace a stored value by the field's own form of it.
     QString givenHtml;
     QString givenContent;
+    // Inside editWithinLimit, whose check covers the edits the edit makes.
+    bool limitedEdit = false;
 };
 
 #endif // CLEANTEXTEDIT_H

@@ -33,13 +33,14 @@ void SingleLineTextEdit::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    CleanTextEdit::keyPressEvent(event);
     adjustHeight();
 }
 
 void SingleLineTextEdit::insertFromMimeData(const QMimeData* source)
 {
     // The cursor's own format is kept, so text pasted into a subscript run stays subscript.
-    textCursor().insertText(source->text().simplified());
+    const QString text = source->text().simplified();
+    editWithinLimit([this, &text] { textCursor().insertText(text); }, text.size());
     adjustHeight();
 }

@@ -93,6 +93,8 @@ private slots:
     void keptFieldShowsWhatReadingWould();
     void longWordIsBrokenAnywhere_data();
     void longWordIsBrokenAnywhere();
+    void fieldStopsAtTheLimit_data();
+    void fieldStopsAtTheLimit();
     void notifiesContentChanges_data();
     void notifiesContentChanges();
     void bindsThroughWidgetMapper();
@@ -415,6 +417,76 @@ void TestCleanTextEdit::longWordIsBrokenAnywhere()
     edit(*editor);
     QCOMPARE(editor->wordWrapMode(),
              anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+// A field's text grows to 1 MB (1,048,576 characters of restricted rich
+// text) and no further: an edit that would take it beyond is undone, and
+// redoing it does nothing. A text that is already longer may still shrink.
+void TestCleanTextEdit::fieldStopsAtTheLimit_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("expected");
+
+    constexpr qsizetype limit = 1 << 20;
+    const auto words = [](qsizetype length) {
+        return QStringLiteral("ab ").repeated(length / 3 + 1).left(length);
+    };
+    const auto typed = [](Qt::Key key) {
+        return Edit([key](CleanTextEdit& e) { QTest::keyClick(&e, key); });
+    };
+    const auto pasted = [](const QString& text) {
+        return Edit([text](CleanTextEdit& e) {
+            ClipboardText::set(text);
+            e.paste();
+            ClipboardText::set(QString());
+        });
+    };
+    // Only the key too many goes.
+    QTest::addRow("keys up to the limit, then one beyond")
+        << words(limit - 2) << Edit([](CleanTextEdit& e) { QTest::keyClicks(&e, "xyz"); })
+        << words(limit - 2) + "xy";
+    QTest::addRow("key beyond") << words(limit) << typed(Qt::Key_X) << words(limit);
+    QTest::addRow("undo and redo near the limit")
+        << words(limit - 2) << Edit([words](CleanTextEdit& e) {
+               QTest::keyClicks(&e, "xy");
+               QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+               QCOMPARE(e.cleanedHtml(), words(limit - 2) + "x");
+               QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+           })
+        << words(limit - 2) + "xy";
+    // A typed '<' is written as "&lt;".
+    QTest::addRow("less-than beyond")
+        << words(limit - 3) << typed(Qt::Key_Less) << words(limit - 3);
+    QTest::addRow("paste up to the limit")
+        << words(limit - 10) << pasted("0123456789") << words(limit - 10) + "0123456789";
+    QTest::addRow("paste beyond") << words(limit - 10) << pasted("0123456789!")
+                                  << words(limit - 10);
+    QTest::addRow("paste into an empty field beyond")
+        << QString() << pasted(words(limit + 1)) << QString();
+    QTest::addRow("subscript beyond") << words(limit - 5) << Edit([](CleanTextEdit& e) {
+        QTextCursor cursor = e.textCursor();
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        QVERIFY(!e.editWithinLimit([&] { cursor.mergeCharFormat(format); }));
+    }) << words(limit - 5);
+    QTest::addRow("deletion from a longer text")
+        << words(limit + 5) << typed(Qt::Key_Backspace) << words(limit + 4);
+}
+
+void TestCleanTextEdit::fieldStopsAtTheLimit()
+{
+    QFETCH(QString, start);
+    QFETCH(Edit, edit);
+    QFETCH(QString, expected);
+
+    editor->setCleanedHtml(start);
+    editor->moveCursor(QTextCursor::End);
+    edit(*editor);
+    QCOMPARE(editor->cleanedHtml(), expected);
+    editor->redo();
+    QCOMPARE(editor->cleanedHtml(), expected);
 }
 
 void TestCleanTextEdit::notifiesContentChanges_data()
