@@ -176,9 +176,11 @@ bool MainWindow::writeJsonFile(const QString& path, const QJsonDocument& documen
     if (JsonFileWriter::write(path, document, QJsonDocument::Indented, &errorText, &failure,
                               JsonFileWriter::Progress(), written))
         return true;
-    // A file that could not be opened keeps its familiar message; text that
-    // did not reach the disk says which file and why.
+    // Every failure names the file and the system's reason; one that could
+    // not be opened says so first, in its familiar words.
     QMessageBox::warning(this, tr("Error"),
-                         failure == JsonFileWriter::OpenFailure ? openFailureText : errorText);
+                         failure == JsonFileWriter::OpenFailure
+                             ? openFailureText + QLatin1Char('\n') + errorText
+                             : errorText);
     return false;
 }

@@ -50,10 +50,13 @@ public:
     bool saveSpecies();
     // Compiles the species files into a database file (mainwindow_database.cpp);
     // reports an input it cannot take. *cancelled (when given) tells a
-    // compile the user cancelled, which reports nothing, from a failed one.
+    // compile the user cancelled, which reports nothing, from a failed one;
+    // *outputFailure (when given) names the output and why it could not be
+    // written, when that is why the compile failed, and is empty otherwise.
     bool compileSpeciesFiles(const QStringList& files, const QString& outputPath,
                              const QString& version, const QString& databaseName,
-                             const QString& title, bool compact, bool* cancelled = nullptr);
+                             const QString& title, bool compact, bool* cancelled = nullptr,
+                             QString* outputFailure = nullptr);
 
     // How long a picture download may go without receiving anything, and how
     // long it may take in all, before it is given up; tests shorten them.
@@ -129,8 +132,8 @@ private:
     // The name to save a species or spectrum file under, ".json" added to
     // one typed without an extension; empty when the user gave none.
     QString askJsonSaveName(const QString& caption, const QString& start);
-    // Writes a document as indented JSON; on failure shows openFailureText
-    // when the file could not be opened, else which file failed and why.
+    // Writes a document as indented JSON; on failure shows which file failed
+    // and why, under openFailureText when the file could not be opened.
     // *written (when given) is then what the file holds.
     bool writeJsonFile(const QString& path, const QJsonDocument& document,
                        const QString& openFailureText, FileIdentity* written = nullptr);
@@ -156,6 +159,13 @@ private:
     // False, with a box naming the size and the limit, when the file is
     // larger than the reader reads; asked before it is read.
     bool isWithinFileSizeLimit(const QString& fileName);
+    // False, with a box naming the field, when a text of a species document
+    // (of its species record or of a spectrum record) is longer than a field
+    // holds; asked beside the point limit.
+    bool isWithinTextLimit(const QJsonObject& document);
+    // The same for one spectrum record; whose says where it comes from
+    // ("this spectrum file").
+    bool isWithinTextLimit(const QJsonObject& record, const QString& whose);
     QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 
     // Spectrum sub-windows, spectrum files and the clipboard

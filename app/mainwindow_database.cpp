@@ -25,15 +25,22 @@ void MainWindow::createSpeciesDatabase()
     const QString title = createDatabaseDialog->title();
     const bool compact = createDatabaseDialog->iscompact();
     bool cancelled = false;
-    if (compileSpeciesFiles(files, outputPath, version, databaseName, title, compact, &cancelled))
+    QString outputFailure;
+    if (compileSpeciesFiles(files, outputPath, version, databaseName, title, compact, &cancelled,
+                            &outputFailure)) {
         QMessageBox::information(this, tr("Success"), tr("Species database created successfully."));
-    else if (!cancelled)
-        QMessageBox::warning(this, tr("Error"), tr("Failed to create species database."));
+    } else if (!cancelled) {
+        QString text = tr("Failed to create species database.");
+        if (!outputFailure.isEmpty())
+            text += QLatin1Char('\n') + outputFailure;
+        QMessageBox::warning(this, tr("Error"), text);
+    }
 }
 
 bool MainWindow::compileSpeciesFiles(const QStringList& files, const QString& outputPath,
                                      const QString& version, const QString& databaseName,
-                                     const QString& title, bool compact, bool* cancelled)
+                                     const QString& title, bool compact, bool* cancelled,
+                                     QString* outputFailure)
 {
     DatabaseCompiler::Result result;
     {
@@ -53,6 +60,9 @@ bool MainWindow::compileSpeciesFiles(const QStringList& files, const QString& ou
     }
     if (cancelled)
         *cancelled = result.failure == DatabaseCompiler::Cancelled;
+    if (outputFailure)
+        *outputFailure =
+            result.failure == DatabaseCompiler::OutputFailure ? result.message : QString();
     if (result.failure == DatabaseCompiler::OutputRefused)
         QMessageBox::warning(this, tr("Error"), result.described());
     else if (result.failure == DatabaseCompiler::InputOpenFailure)

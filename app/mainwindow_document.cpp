@@ -238,9 +238,16 @@ bool MainWindow::saveSpeciesAs()
     const QString fileName = askJsonSaveName(tr("Save Species JSON File"), start);
     if (fileName.isEmpty())
         return false;
+    // A save that fails leaves the document under its old name, which the
+    // title shows and the next Save writes to.
+    const QString oldPath = currentFilePath;
     currentFilePath = fileName;
+    if (!saveSpeciesToFile()) {
+        currentFilePath = oldPath;
+        return false;
+    }
     setlastfolder(fileName);
-    return saveSpeciesToFile();
+    return true;
 }
 
 bool MainWindow::loadJSONSpecies(const QString& fileName)
@@ -272,7 +279,7 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
 bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
 {
     const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
-    if (!isWithinSpectrumLimit(records))
+    if (!isWithinSpectrumLimit(records) || !isWithinTextLimit(document))
         return false;
 
     const WaitCursor waitCursor;

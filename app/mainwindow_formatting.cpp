@@ -3,10 +3,11 @@
 
 #include "app/mainwindow.h"
 
+#include "widgets/cleantextedit.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTextCursor>
-#include <QTextEdit>
 
 void MainWindow::applySubscript()
 {
@@ -20,7 +21,7 @@ void MainWindow::applySuperscript()
 
 void MainWindow::applyTextFormatting(QTextCharFormat::VerticalAlignment alignment)
 {
-    auto* field = qobject_cast<QTextEdit*>(QApplication::focusWidget());
+    auto* field = qobject_cast<CleanTextEdit*>(QApplication::focusWidget());
     if (!field) {
         QMessageBox::warning(this, tr("No Text Field Focused"),
                              tr("Please focus on a text field to apply formatting."));
@@ -38,6 +39,7 @@ void MainWindow::applyTextFormatting(QTextCharFormat::VerticalAlignment alignmen
     format.setVerticalAlignment(cursor.charFormat().verticalAlignment() == alignment
                                     ? QTextCharFormat::AlignNormal
                                     : alignment);
-    cursor.mergeCharFormat(format);
+    // Each run adds its tags to the field's text.
+    field->editWithinLimit([&cursor, &format] { cursor.mergeCharFormat(format); });
     field->setTextCursor(cursor);
 }

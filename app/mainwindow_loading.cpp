@@ -7,8 +7,10 @@
 
 #include "species/fileidentity.h"
 #include "species/speciesfile.h"
+#include "species/speciesmodel.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
+#include "widgets/restrictedrichtext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -126,6 +128,14 @@ qsizetype pointCount(const QJsonObject& record)
     const qsizetype energies = record.value(QStringLiteral("E")).toArray().size();
     return energies == record.value(QStringLiteral("I")).toArray().size() ? energies : 0;
 }
+
+// field: "The field Name of this file".
+void refuseText(QWidget* parent, const QString& field, qsizetype length)
+{
+    QMessageBox::warning(
+        parent, MainWindow::tr("Text Too Large"),
+        MainWindow::tr("%1 %2.").arg(field, RestrictedRichText::lengthFault(length)));
+}
 } // namespace
 
 QJsonObject MainWindow::readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
@@ -195,6 +205,32 @@ bool MainWindow::isWithinFileSizeLimit(const QString& fileName)
         tr("The file %1 is larger than the editor opens: it has %2 bytes, and "
            "the editor opens files of up to %3 bytes (2 GB).")
             .arg(fileName, english.toString(size), english.toString(SpeciesFile::maxFileSize)));
+    return false;
+}
+
+bool MainWindow::isWithinTextLimit(const QJsonObject& document)
+{
+    const QJsonObject species = document.value(QStringLiteral("Species")).toObject();
+    const QString key = SpeciesModel::overlongText(species);
+    if (!key.isEmpty()) {
+        refuseText(this, tr("The field %1 of this file").arg(key),
+                   SpeciesModel::columnText(species, key).size());
+        return false;
+    }
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        if (SpeciesFile::datasetKey().match(it.key()).hasMatch() &&
+            !isWithinTextLimit(it.value().toObject(), tr("%1 in this file").arg(it.key())))
+            return false;
+    }
+    return true;
+}
+
+bool MainWindow::isWithinTextLimit(const QJsonObject& record, const QString& whose)
+{
+    const QString key = SpectrumModel::overlongText(record);
+    if (key.isEmpty())
+        return true;
+    refuseText(this, tr("The field %1 of %2").arg(key, whose), record.value(key).toString().size());
     return false;
 }
 

@@ -65,7 +65,7 @@ bool MainWindow::loadJSONSpectrum()
     }
     // Refused here as a species file's spectrum is, so that no way in takes
     // a spectrum that Open would then refuse.
-    if (!isWithinSpectrumLimit({object}))
+    if (!isWithinSpectrumLimit({object}) || !isWithinTextLimit(object, tr("this spectrum file")))
         return false;
     createNewSpectrumWindow(SpectrumEnvelope::unwrap(object));
     setlastfolder(fileName);
@@ -114,7 +114,8 @@ void MainWindow::pasteSpectrumFromClipboard()
         QMessageBox::critical(this, tr("Error"), tr("Format error, cannot paste."));
         return;
     }
-    if (!isWithinSpectrumLimit({document.object()}))
+    if (!isWithinSpectrumLimit({document.object()}) ||
+        !isWithinTextLimit(document.object(), tr("the spectrum on the clipboard")))
         return;
     createNewSpectrumWindow(SpectrumEnvelope::unwrap(document.object()));
 }

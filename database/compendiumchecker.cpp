@@ -4,6 +4,7 @@
 #include "species/casnumber.h"
 #include "species/speciesfile.h"
 #include "species/speciesfolder.h"
+#include "species/speciesmodel.h"
 #include "species/structurepicture.h"
 #include "widgets/restrictedrichtext.h"
 
@@ -364,6 +365,11 @@ void CompendiumChecker::checkSpecies(const QString& path, const QJsonValue& valu
             if (!fault.isEmpty())
                 add(path, Severity::Error,
                     tr("Species/%1: not restricted rich text: %2").arg(key(name), fault));
+            // Measured as the field holds it, Aliases with its line breaks.
+            const QString tooLong = RestrictedRichText::lengthFault(
+                SpeciesModel::columnText(species, key(name)).size());
+            if (!tooLong.isEmpty())
+                add(path, Severity::Error, tr("Species/%1: %2").arg(key(name), tooLong));
         }
     }
     const QJsonValue mass = species.value(QStringLiteral("Mass"));
@@ -483,6 +489,9 @@ void CompendiumChecker::checkSpectrum(const QString& path, const QString& key,
             if (!fault.isEmpty())
                 add(path, Severity::Error,
                     tr("%1/%2: not restricted rich text: %3").arg(key, ::key(name), fault));
+            const QString tooLong = RestrictedRichText::lengthFault(text.toString().size());
+            if (!tooLong.isEmpty())
+                add(path, Severity::Error, tr("%1/%2: %3").arg(key, ::key(name), tooLong));
         }
     };
     for (const char* name : commonTextKeys)

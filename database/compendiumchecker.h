@@ -15,11 +15,12 @@
 // JSON type or missing, CAS numbers failing their check digit, pictures that
 // do not decode or that the editor does not read (their format or size),
 // spectra whose points are not all numbers or that have none, energies out of
-// order, text values that are not restricted rich text, the same CAS number
-// or InChI in two files of the set, keys and texts holding a NUL character,
-// and file names that are not UTF-8, which no tool here can open. The editor
-// itself reports none of this but the picture it did not read: it reads such
-// values as empty, zero or no picture.
+// order, text values that are not restricted rich text or longer than a field
+// holds, the same CAS number or InChI in two files of the set, keys and texts
+// holding a NUL character, and file names that are not UTF-8, which no tool
+// here can open. The editor itself reports none of this but the picture it
+// did not read and the texts too long, which it refuses to open: it reads the
+// rest as empty, zero or no picture.
 class CompendiumChecker
 {
     Q_DECLARE_TR_FUNCTIONS(CompendiumChecker)

@@ -2,6 +2,7 @@
 
 #include "species/structurepicture.h"
 #include "widgets/cleanhtmlcontent.h"
+#include "widgets/restrictedrichtext.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,7 +18,7 @@ struct TextKey
     SpeciesModel::Column column;
 };
 
-// The text columns as they are written, tag-cleaned; Aliases is read apart.
+// The text columns as they are written, tag-cleaned.
 constexpr TextKey textKeys[] = {
     {"Name", SpeciesModel::NameColumn},
     {"Aliases", SpeciesModel::AliasesColumn},
@@ -102,11 +103,29 @@ QImage SpeciesModel::getImage() const
     return toImage(data(index(0, ImageColumn), Qt::DisplayRole));
 }
 
+QString SpeciesModel::columnText(const QJsonObject& species, const QString& key)
+{
+    QString text = species.value(key).toString();
+    if (key == QLatin1String("Aliases")) {
+        // Line breaks typed in other tools become the field's own.
+        text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+        text.replace(u'\n', QLatin1String("<br>"));
+    }
+    return text;
+}
+
+QString SpeciesModel::overlongText(const QJsonObject& species)
+{
+    for (const TextKey& field : textKeys) {
+        const QString key = QString::fromLatin1(field.key);
+        if (columnText(species, key).size() > RestrictedRichText::maxLength)
+            return key;
+    }
+    return QString();
+}
+
 void SpeciesModel::loadFromJson(const QJsonObject& species)
 {
-    const auto text = [&species](const char* key) {
-        return species.value(QLatin1String(key)).toString();
-    };
     // Kept as it is in the file when it does not decode, so that a save
     // writes it back instead of dropping it.
     QString unread;
@@ -114,14 +133,6 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
     for (int column = 0; column < ColumnCount; ++column) {
         QVariant value;
         switch (column) {
-        case AliasesColumn: {
-            // Line breaks typed in other tools become the field's own.
-            QString aliases = text("Aliases");
-            aliases.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-            aliases.replace(u'\n', QLatin1String("<br>"));
-            value = aliases;
-            break;
-        }
         case MassColumn:
             value = species.value(massKey).toDouble();
             break;
@@ -140,7 +151,7 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
         default:
             for (const TextKey& field : textKeys) {
                 if (field.column == column)
-                    value = text(field.key);
+                    value = columnText(species, QString::fromLatin1(field.key));
             }
             break;
         }

@@ -43,6 +43,13 @@ public:
     // For a new document, after its columns are emptied: the members kept
     // from the last load go, and the picture is one never set.
     void startNewDocument();
+    // The text a text column takes from its key in a "Species" object: the
+    // string, missing or not a string empty, Aliases with its line feeds as
+    // line breaks.
+    static QString columnText(const QJsonObject& species, const QString& key);
+    // The key of the first text of a "Species" object that is longer than a
+    // field holds (RestrictedRichText::maxLength); empty when none is.
+    static QString overlongText(const QJsonObject& species);
     // Why the picture of the last loaded object was not read; empty when it
     // was, when there was none, or once a picture is set or cleared. Until
     // then toJson() writes that picture's text back unchanged.

@@ -4,6 +4,7 @@
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrummath.h"
 #include "widgets/cleanhtmlcontent.h"
+#include "widgets/restrictedrichtext.h"
 
 #include <QEvent>
 #include <QJsonArray>
@@ -272,6 +273,21 @@ QJsonObject SpectrumModel::toJson() const
     record.insert(QStringLiteral("E"), energies);
     record.insert(QStringLiteral("I"), intensities);
     return record;
+}
+
+QString SpectrumModel::overlongText(const QJsonObject& record)
+{
+    const auto firstOverlong = [&record](const auto& fields) {
+        for (const TextColumn& field : fields) {
+            if (record.value(key(field.key)).toString().size() > RestrictedRichText::maxLength)
+                return key(field.key);
+        }
+        return QString();
+    };
+    const bool simulation = record.value(QStringLiteral("SpectType")).toInt() == simulationType;
+    const QString common = firstOverlong(commonTextColumns);
+    return common.isEmpty() ? firstOverlong(simulation ? simulationColumns : experimentColumns)
+                            : common;
 }
 
 void SpectrumModel::loadFromJson(const QJsonObject& record)

@@ -73,6 +73,10 @@ public:
     // record in the earlier "Spectrum" form is written with "E" and "I".
     void loadFromJson(const QJsonObject& record);
     QJsonObject toJson() const;
+    // The key of the first text that loadFromJson would take from the
+    // record and that is longer than a field holds
+    // (RestrictedRichText::maxLength); empty when none is.
+    static QString overlongText(const QJsonObject& record);
 
 signals:
     void spectrumDataChanged();

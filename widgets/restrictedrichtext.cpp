@@ -1,6 +1,7 @@
 #include "widgets/restrictedrichtext.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace {
 
@@ -25,6 +26,19 @@ QString tagAt(QStringView text)
 }
 
 } // namespace
+
+QString RestrictedRichText::lengthFault(qsizetype length)
+{
+    if (length <= maxLength)
+        return QString();
+    // Counted in megabytes of characters, and exactly beside them, so that a
+    // text just above the limit does not read as 1.0 MB of 1 MB.
+    const QLocale english(QLocale::English);
+    return tr("holds %1 MB of text (%2 characters); the editor takes texts of up to 1 MB (%3 "
+              "characters)")
+        .arg(english.toString(double(length) / double(maxLength), 'f', 1),
+             english.toString(qlonglong(length)), english.toString(qlonglong(maxLength)));
+}
 
 bool RestrictedRichText::namesKeptTag(QStringView afterLess)
 {

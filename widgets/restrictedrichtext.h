@@ -12,6 +12,16 @@
 // the next save would strip.
 namespace RestrictedRichText {
 
+// The longest text value a field holds, in characters (UTF-16 code units, as
+// the field counts them): 1 MB. Longer ones are refused as they come in, as
+// the text layout of the fields takes seconds a megabyte.
+constexpr qsizetype maxLength = qsizetype(1) << 20;
+
+// Empty when a text of this many characters is within maxLength, else what
+// is wrong with it: "holds 49.0 MB of text (51,380,224 characters); the
+// editor takes texts of up to 1 MB (1,048,576 characters)".
+QString lengthFault(qsizetype length);
+
 // Whether the text after a '<' names one of the kept tags, sub, sup or br,
 // opening or closing, followed by anything but a further ASCII word
 // character: the tag filter keeps all of these, well-formed or not.

@@ -20,7 +20,9 @@ SingleLineTextEdit::SingleLineTextEdit(QWidget* parent) : CleanTextEdit(parent)
 
 void SingleLineTextEdit::adjustHeight()
 {
-    document()->adjustSize();
+    // The document never wraps, so its height is already that at its ideal
+    // width; QTextDocument::adjustSize() would lay out all of it four times
+    // over to find that width, seconds a megabyte on every key.
     setFixedHeight(static_cast<int>(document()->size().height()) + 5);
 }
 
@@ -31,13 +33,14 @@ void SingleLineTextEdit::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    CleanTextEdit::keyPressEvent(event);
     adjustHeight();
 }
 
 void SingleLineTextEdit::insertFromMimeData(const QMimeData* source)
 {
     // The cursor's own format is kept, so text pasted into a subscript run stays subscript.
-    textCursor().insertText(source->text().simplified());
+    const QString text = source->text().simplified();
+    editWithinLimit([this, &text] { textCursor().insertText(text); }, text.size());
     adjustHeight();
 }

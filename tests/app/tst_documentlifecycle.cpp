@@ -146,7 +146,12 @@ private:
 
 const QString program = QStringLiteral("QUORVEL Entry Edit");
 const QString untitled = QStringLiteral("QUORVEL Entry Edit - (untitled)");
-const QString cannotOpen = QStringLiteral("Could not open file for writing.");
+// The box of a save whose file cannot be opened, under a parent that is a file.
+QString cannotOpen(const QString& path)
+{
+    return QStringLiteral("Could not open file for writing.\nCannot write %1: Not a directory")
+        .arg(path);
+}
 const QStringList jsonFilters = {"JSON Files (*.json)", "All Files (*)"};
 
 QString titleOf(const QString& fileName, bool marked)
@@ -193,7 +198,8 @@ private slots:
     void failedSaveInThePromptStops_data();
     void failedSaveInThePromptStops();
     void fullDiskKeepsTheOldFileAndTheChanges();
-    void failedSaveAsKeepsTheMarkAndTheNewPath();
+    void failedSaveAsKeepsTheOldPath_data();
+    void failedSaveAsKeepsTheOldPath();
     void saveAsDialog_data();
     void saveAsDialog();
     void saveAsAddsTheExtension();
@@ -501,7 +507,9 @@ void TestDocumentLifecycle::failedSaveInThePromptStops()
             QCOMPARE(answerer.others().size(), failure == "folder now a file" ? 2 : 1);
             if (failure == "folder now a file")
                 QCOMPARE(answerer.others().first().title, QStringLiteral("File Deleted"));
-            verifyErrorBox(answerer.others().last(), cannotOpen);
+            verifyErrorBox(
+                answerer.others().last(),
+                cannotOpen(failure == "save as into a file" ? plain + "/CH4.json" : savedPath));
         }
     }
 
@@ -551,28 +559,50 @@ void TestDocumentLifecycle::fullDiskKeepsTheOldFileAndTheChanges()
     QCOMPARE(TestFiles::read(path), old);
 }
 
-void TestDocumentLifecycle::failedSaveAsKeepsTheMarkAndTheNewPath()
+void TestDocumentLifecycle::failedSaveAsKeepsTheOldPath_data()
 {
+    QTest::addColumn<bool>("titled");
+
+    QTest::newRow("titled") << true;
+    QTest::newRow("untitled") << false;
+}
+
+// A Save as that fails leaves the document as it was before: the title, the
+// file Save writes to (or the name it asks for) and the last folder.
+void TestDocumentLifecycle::failedSaveAsKeepsTheOldPath()
+{
+    QFETCH(bool, titled);
+
     const QString plain = folder->filePath(QStringLiteral("plain"));
     QVERIFY(TestFiles::write(plain, "text"));
     const QString path = folder->filePath(QStringLiteral("CH4.json"));
     edit("Methane");
-    saveAs(path);
+    if (titled)
+        saveAs(path);
+    const QString lastFolder = window->lastfolder();
     edit("Methane, edited");
+    const QString title = window->windowTitle();
+    QCOMPARE(title, titled ? titleOf("CH4.json", true) : untitled + " *");
 
-    for (const char* action : {"actionSaveSpeciesAs", "actionSaveSpecies"}) {
-        // Save as adopts the chosen path before writing, so Save tries it
-        // again without a dialog.
+    const QString failed = plain + "/C2H6.json";
+    {
         const BoxAnswerer answerer;
-        const FileDialogAnswerer dialogs(plain + "/CH4.json");
-        trigger(action);
-        QCOMPARE(dialogs.dialogs().size(), action == QLatin1String("actionSaveSpeciesAs") ? 1 : 0);
+        saveAs(failed);
         QCOMPARE(answerer.boxes().size(), 1);
-        verifyErrorBox(answerer.boxes().first(), cannotOpen);
-        QCOMPARE(window->windowTitle(), titleOf("CH4.json", true));
+        verifyErrorBox(answerer.boxes().first(), cannotOpen(failed));
     }
-    QCOMPARE(savedName(path), QStringLiteral("Methane"));
-    QCOMPARE(window->lastfolder(), plain);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->lastfolder(), lastFolder);
+
+    {
+        const BoxAnswerer answerer;
+        const FileDialogAnswerer dialogs(path);
+        trigger("actionSaveSpecies");
+        QCOMPARE(dialogs.dialogs().size(), titled ? 0 : 1);
+        QVERIFY(answerer.boxes().isEmpty());
+    }
+    QCOMPARE(savedName(path), QStringLiteral("Methane, edited"));
+    QCOMPARE(window->windowTitle(), titleOf("CH4.json", false));
 }
 
 void TestDocumentLifecycle::saveAsDialog_data()

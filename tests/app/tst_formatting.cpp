@@ -31,6 +31,7 @@ private slots:
     void toggle();
     void refusal_data();
     void refusal();
+    void runBeyondTheLimitIsRefused();
 
 private:
     QWidget* findField(const QString& name);
@@ -224,6 +225,28 @@ void TestFormatting::refusal()
     for (const CleanTextEdit* field : fields)
         QCOMPARE(field->cleanedHtml(), QStringLiteral("H2O"));
     QCOMPARE(static_cast<QPlainTextEdit*>(points)->toPlainText(), QStringLiteral("12.6 1"));
+}
+
+// The tags of a run count towards the 1 MB a field holds: a subscript that
+// would take the field beyond is not made, and nothing else is said.
+void TestFormatting::runBeyondTheLimitIsRefused()
+{
+    auto* edit = qobject_cast<CleanTextEdit*>(findField("lineEditSumFormula"));
+    QVERIFY(edit);
+    // Two characters short of the limit; "<sub></sub>" would add eleven.
+    const QString within = QStringLiteral("ab ").repeated(349524) + "H2";
+    QCOMPARE(within.size(), (1 << 20) - 2);
+    edit->setCleanedHtml(within);
+    focus(edit);
+    QTextCursor cursor = edit->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+
+    const MessageBoxCatcher catcher;
+    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(edit->cleanedHtml(), within);
+    QVERIFY(catcher.boxes().isEmpty());
 }
 
 QTEST_MAIN(TestFormatting)

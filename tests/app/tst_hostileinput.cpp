@@ -5,6 +5,7 @@
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"
+#include "tests/support/completespecies.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +39,17 @@ QString tooLargeText(const char* points)
 QByteArray spectrumFile(qsizetype pointCount)
 {
     return R"({"Type":"Spectrum v1",)" + spectrumRecord(pointCount).mid(1);
+}
+
+constexpr qsizetype longestText = 1 << 20;
+const QString textTooLarge = QStringLiteral("Text Too Large");
+
+// The refusal of a text one character beyond the limit; field is "The field
+// Name of this file".
+QString textBeyondLimit(const QString& field)
+{
+    return field + QStringLiteral(" holds 1.0 MB of text (1,048,577 characters); the editor takes "
+                                  "texts of up to 1 MB (1,048,576 characters).");
 }
 
 // A spectrum record whose two arrays hold these many numbers.
@@ -72,6 +85,10 @@ private slots:
     void hostileFolder();
     void spectrumLimitOnEveryWayIn_data();
     void spectrumLimitOnEveryWayIn();
+    void textLimit_data();
+    void textLimit();
+    void textLimitOnEveryWayIn_data();
+    void textLimitOnEveryWayIn();
 
 private:
     void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
@@ -333,6 +350,123 @@ void TestHostileInput::spectrumLimitOnEveryWayIn()
     QCOMPARE(window->windowTitle(), taken ? unmarked + " *" : unmarked);
     if (taken)
         QCOMPARE(windows.last()->toJson().value("E").toArray().size(), points);
+}
+
+// A text of a species file longer than a field holds is refused with a box
+// naming its field, whichever it is; one at the limit opens and is saved as
+// it was.
+void TestHostileInput::textLimit_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");
+
+    for (const QString& path : CompleteSpecies::textPaths()) {
+        const QStringList keys = path.split(u'/');
+        const QString field =
+            keys.first() == "Species"
+                ? QStringLiteral("The field %1 of this file").arg(keys.last())
+                : QStringLiteral("The field %1 of %2 in this file").arg(keys.last(), keys.first());
+        QTest::addRow("%s, one character beyond", qPrintable(path))
+            << path << CompleteSpecies::words(longestText + 1) << textBeyondLimit(field);
+    }
+    QTest::newRow("Species/Aliases, line feeds taking it beyond")
+        << "Species/Aliases" << CompleteSpecies::words(longestText - 3) + "\n"
+        << textBeyondLimit("The field Aliases of this file");
+    QTest::newRow("Species/Name, at the limit")
+        << "Species/Name" << CompleteSpecies::words(longestText) << QString();
+    // Counted in characters: this is 2 MB of UTF-8.
+    QTest::newRow("Species/Name, two-byte characters at the limit")
+        << "Species/Name" << QString(longestText, u'\u00e9') << QString();
+    QTest::newRow("Dataset1/FurtherComments, at the limit")
+        << "Dataset1/FurtherComments" << CompleteSpecies::words(longestText) << QString();
+}
+
+void TestHostileInput::textLimit()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+
+    const QString file = folder->filePath(QStringLiteral("long.json"));
+    QVERIFY(TestFiles::write(
+        file,
+        QJsonDocument(CompleteSpecies::changed(CompleteSpecies::document(), path, text)).toJson()));
+    {
+        const MessageBoxCatcher catcher(QMessageBox::Discard);
+        open(file);
+        QCOMPARE(catcher.boxes().size(), refusal.isEmpty() ? 1 : 2);
+        if (!refusal.isEmpty()) {
+            const MessageBoxCatcher::Box& box = catcher.boxes().last();
+            QCOMPARE(box.title, textTooLarge);
+            QCOMPARE(box.text, refusal);
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QCOMPARE(box.parent.data(), window.get());
+        }
+    }
+    if (!refusal.isEmpty()) {
+        HostileFiles::verifyDocumentKept(window.get(), true);
+        return;
+    }
+    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("long.json")));
+    trigger("actionSaveSpecies");
+    const QStringList keys = path.split(u'/');
+    const QJsonObject saved = QJsonDocument::fromJson(TestFiles::read(file)).object();
+    QCOMPARE(saved.value(keys.first()).toObject().value(keys.last()).toString(), text);
+}
+
+// Spectrum > Open and Paste refuse a text that Open refuses, naming where
+// it comes from.
+void TestHostileInput::textLimitOnEveryWayIn_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("Spectrum > Open, at the limit")
+        << "actionLoadSpectrum" << longestText << QString();
+    QTest::newRow("Spectrum > Open, one character beyond")
+        << "actionLoadSpectrum" << longestText + 1
+        << textBeyondLimit("The field FurtherComments of this spectrum file");
+    QTest::newRow("Paste, at the limit") << "actionPaste" << longestText << QString();
+    QTest::newRow("Paste, one character beyond")
+        << "actionPaste" << longestText + 1
+        << textBeyondLimit("The field FurtherComments of the spectrum on the clipboard");
+}
+
+void TestHostileInput::textLimitOnEveryWayIn()
+{
+    QFETCH(QString, action);
+    QFETCH(qsizetype, length);
+    QFETCH(QString, refusal);
+
+    QJsonObject record = CompleteSpecies::experiment();
+    record.insert("FurtherComments", CompleteSpecies::words(length));
+    record.insert("Type", "Spectrum v1");
+    const QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    {
+        const MessageBoxCatcher catcher;
+        if (action == "actionPaste") {
+            ClipboardText::set(QString::fromUtf8(bytes));
+            trigger("actionPaste");
+            ClipboardText::set(QString());
+        } else {
+            const QString path = folder->filePath(QStringLiteral("spectrum.json"));
+            QVERIFY(TestFiles::write(path, bytes));
+            const FileDialogAnswerer answerer(path);
+            trigger("actionLoadSpectrum");
+            QCOMPARE(answerer.dialogs().size(), 1);
+        }
+        QCOMPARE(catcher.boxes().size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(catcher.boxes().first().title, textTooLarge);
+            QCOMPARE(catcher.boxes().first().text, refusal);
+        }
+    }
+    const QList<SpectrumWindow*> windows = MainWindowDriver::spectrumWindows(window.get());
+    QCOMPARE(windows.size(), refusal.isEmpty() ? 2 : 1);
+    if (refusal.isEmpty())
+        QCOMPARE(windows.last()->toJson().value("FurtherComments").toString().size(), length);
 }
 
 QTEST_MAIN(TestHostileInput)

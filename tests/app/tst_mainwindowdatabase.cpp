@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -230,7 +231,10 @@ void TestMainWindowDatabase::outputThatFailsShowsOneBox()
     const QList<MessageBoxCatcher::Box> boxes =
         run([&](CreateDatabase* dialog) { choose(dialog, files, target); });
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.at(0).text, failedText);
+    QCOMPARE(boxes.at(0).text,
+             failedText + QStringLiteral("\nCannot write %1: %2")
+                              .arg(target, fullDisk ? QStringLiteral("No space left on device")
+                                                    : QStringLiteral("Not a directory")));
     QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
     if (fullDisk)
         QCOMPARE(TestFiles::read(target), "the database of yesterday");
@@ -264,7 +268,11 @@ void TestMainWindowDatabase::outputFaultKeepsTheOldDatabase()
     QList<MessageBoxCatcher::Box> boxes =
         run([&](CreateDatabase* dialog) { choose(dialog, files, place.target()); });
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.at(0).text, failedText);
+    // The file dialog may name a path in a missing folder otherwise.
+    const QString chosen = window->findChild<CreateDatabase*>()->createfilename();
+    QVERIFY(chosen.endsWith(QFileInfo(place.target()).fileName()));
+    QCOMPARE(boxes.at(0).text,
+             failedText + QStringLiteral("\nCannot write %1: %2").arg(chosen, place.reason()));
     QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
     QCOMPARE(TestFiles::read(place.oldFile()), "the database of yesterday");
     QCOMPARE(place.snapshot(), before);

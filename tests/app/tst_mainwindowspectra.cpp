@@ -344,10 +344,14 @@ void TestMainWindowSpectra::failureShowsItsBoxAndChangesNothing_data()
     QTest::addColumn<QString>("text");
 
     // "given" is the file given.json beside a folder named folder; an empty
-    // answer means that no file dialog may open.
+    // answer means that no file dialog may open. %1 in a text is the folder
+    // of both.
     const QString cannotRead = QStringLiteral("Could not open file for reading");
     const QString notFound = QStringLiteral("Spectrum not found in JSON file. Load aborted.");
-    const QString cannotWrite = QStringLiteral("Could not open file for writing");
+    const auto cannotWrite = [](const char* path, const char* reason) {
+        return QStringLiteral("Could not open file for writing\nCannot write %1/") +
+               QLatin1String(path) + QStringLiteral(": ") + QLatin1String(reason);
+    };
     const QString notSpectrum = QStringLiteral("Clipboard does not contain a valid spectrum.");
     const QString formatError = QStringLiteral("Format error, cannot paste.");
     const auto warning = QMessageBox::Warning;
@@ -377,9 +381,10 @@ void TestMainWindowSpectra::failureShowsItsBoxAndChangesNothing_data()
                                      << "" << warning << "No active spectrum window to save.";
     QTest::addRow("save, parent is a file")
         << "actionSaveSpectrumAs" << true << QByteArray("text") << "given.json/CH4.json"
-        << "" << warning << cannotWrite;
-    QTest::addRow("save, target is a folder") << "actionSaveSpectrumAs" << true << none << "folder"
-                                              << "" << warning << cannotWrite;
+        << "" << warning << cannotWrite("given.json/CH4.json", "Not a directory");
+    QTest::addRow("save, target is a folder")
+        << "actionSaveSpectrumAs" << true << none << "folder"
+        << "" << warning << cannotWrite("folder", "Filename refers to a directory");
     QTest::addRow("copy, no window")
         << "actionCopy" << false << none << ""
         << "text copied elsewhere" << warning << "No spectrum window is selected.";
@@ -427,7 +432,7 @@ void TestMainWindowSpectra::failureShowsItsBoxAndChangesNothing()
                                   : std::make_unique<FileDialogAnswerer>(folder->filePath(answer));
         trigger(action.toLatin1().constData());
         QCOMPARE(answerer->dialogs().size(), answer.isEmpty() ? 0 : 1);
-        verifyBox(catcher, icon, text);
+        verifyBox(catcher, icon, text.contains("%1") ? text.arg(folder->path()) : text);
     }
 
     QCOMPARE(spectrumWindows(), windowsBefore);

@@ -107,17 +107,17 @@ void TestSaveFaults::failedSaveChangesNothing_data()
 {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("firstLine");
 
-    const QString noSpace = QStringLiteral("Cannot write %1: No space left on device");
     for (const QString& writer : {speciesWriter, spectrumWriter}) {
-        // The box of a file that cannot be opened is each writer's own.
+        // A file that cannot be opened is said so first, in each writer's
+        // own words; the box then names the file and the reason.
         const QString cannotOpen = writer == speciesWriter
                                        ? QStringLiteral("Could not open file for writing.")
                                        : QStringLiteral("Could not open file for writing");
         for (const QString& fault : SaveFault::kinds())
             QTest::addRow("%s, %s", qPrintable(writer), qPrintable(fault))
-                << writer << fault << (fault == "disk full" ? noSpace : cannotOpen);
+                << writer << fault << (fault == "disk full" ? QString() : cannotOpen);
     }
 }
 
@@ -125,7 +125,7 @@ void TestSaveFaults::failedSaveChangesNothing()
 {
     QFETCH(QString, writer);
     QFETCH(QString, fault);
-    QFETCH(QString, text);
+    QFETCH(QString, firstLine);
 
     const SaveFault place(fault, folder->path(), QStringLiteral("CH4.json"), QByteArray());
     if (place.needsSkipping())
@@ -157,7 +157,9 @@ void TestSaveFaults::failedSaveChangesNothing()
         QCOMPARE(catcher.boxes().size(), 1);
         const MessageBoxCatcher::Box& box = catcher.boxes().first();
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QCOMPARE(box.text, text.contains("%1") ? text.arg(place.target()) : text);
+        const QString named =
+            QStringLiteral("Cannot write %1: %2").arg(place.target(), place.reason());
+        QCOMPARE(box.text, firstLine.isEmpty() ? named : firstLine + '\n' + named);
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.parent.data(), window.get());
     }
@@ -165,6 +167,19 @@ void TestSaveFaults::failedSaveChangesNothing()
     // No temporary file beside the old one or the target, and nothing made.
     QCOMPARE(place.snapshot(), before);
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
+
+    // The failed Save as leaves the document under its old name, which Save
+    // then writes to without asking (on the full disk the two are one).
+    if (writer == speciesWriter && !place.isFullDisk()) {
+        const MessageBoxCatcher catcher;
+        const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+        trigger("actionSaveSpecies");
+        QVERIFY(answerer.dialogs().isEmpty());
+        QVERIFY(catcher.boxes().isEmpty());
+        QCOMPARE(savedDocument(place.oldFile()).value("Species").toObject().value("Name"),
+                 QJsonValue(MainWindowDriver::nameShown(window.get())));
+        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("CH4.json")));
+    }
 
     const QString good = folder->filePath(QStringLiteral("good.json"));
     {

@@ -42,6 +42,8 @@ private slots:
     void oneFault_data();
     void oneFault();
     void arraysBesideTheEarlierForm();
+    void textLongerThanAFieldHolds_data();
+    void textLongerThanAFieldHolds();
     void nulCharacter_data();
     void nulCharacter();
     void unreadableFile_data();
@@ -263,6 +265,44 @@ void TestCompendiumChecker::arraysBesideTheEarlierForm()
              QStringList{"error: Dataset1/E: holds a string instead of only numbers"});
     QCOMPARE(check(changed(document, "Dataset1/I", true)),
              QStringList{"error: Dataset1/I: a boolean instead of an array"});
+}
+
+void TestCompendiumChecker::textLongerThanAFieldHolds_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("finding");
+
+    constexpr qsizetype limit = 1 << 20;
+    const QString beyond = QStringLiteral("holds 1.0 MB of text (1,048,577 characters); the editor "
+                                          "takes texts of up to 1 MB (1,048,576 characters)");
+    for (const QString& path : CompleteSpecies::textPaths()) {
+        QTest::addRow("%s, at the limit", qPrintable(path))
+            << path << CompleteSpecies::words(limit) << QString();
+        QTest::addRow("%s, one character beyond", qPrintable(path))
+            << path << CompleteSpecies::words(limit + 1)
+            << QStringLiteral("error: %1: %2").arg(path, beyond);
+    }
+    // Counted as the field holds them: a line feed of the aliases becomes <br>.
+    QTest::newRow("aliases whose line feeds take them beyond")
+        << "Species/Aliases" << CompleteSpecies::words(limit - 3) + "\n"
+        << QStringLiteral("error: Species/Aliases: ") + beyond;
+    // Characters, not bytes: this is 2 MB of UTF-8.
+    QTest::newRow("two-byte characters at the limit")
+        << "Species/Name" << QString(limit, u'\u00e9') << QString();
+}
+
+// Each text on its own: findings about what a text of that field should look
+// like (a CAS number, say) are not what this is about.
+void TestCompendiumChecker::textLongerThanAFieldHolds()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, finding);
+
+    const QStringList findings = check(changed(CompleteSpecies::document(), path, text));
+    const QStringList tooLong = findings.filter(QStringLiteral("MB of text"));
+    QCOMPARE(tooLong, finding.isEmpty() ? QStringList() : QStringList{finding});
 }
 
 void TestCompendiumChecker::nulCharacter_data()

@@ -92,6 +92,29 @@ document(const QString& name = QStringLiteral("Benzene"),
             {"Dataset2", simulation()}};
 }
 
+// The path of every kind of text of document() that a field shows: the
+// species record's, the experiment's under Dataset1 and the simulation's own
+// under Dataset2.
+inline QStringList textPaths()
+{
+    QStringList paths;
+    for (const char* key : {"Name", "Aliases", "Formula", "InChI", "CAS", "PubChem", "AIE", "VIE",
+                            "AIE_Comment", "VIE_Comment"})
+        paths.append(QStringLiteral("Species/") + QLatin1String(key));
+    for (const char* key : {"Title", "Uploader", "DOI", "FurtherRefs", "T", "FurtherComments",
+                            "CreatedDate", "FacilityDate", "Source", "Resolution", "Normalization"})
+        paths.append(QStringLiteral("Dataset1/") + QLatin1String(key));
+    for (const char* key : {"LevelOfTheory", "ConvolutionFWHM", "AIE"})
+        paths.append(QStringLiteral("Dataset2/") + QLatin1String(key));
+    return paths;
+}
+
+// A text of words ("ab ab ab") of exactly this many characters.
+inline QString words(qsizetype length)
+{
+    return QStringLiteral("ab ").repeated(length / 3 + 1).left(length);
+}
+
 // The document with the value at "Key" or "Key/Member" replaced, or removed
 // when the value is undefined.
 inline QJsonObject changed(QJsonObject document, const QString& path, const QJsonValue& value)

@@ -22,15 +22,19 @@ SaveFault::SaveFault(const QString& kind, const QString& testFolder, const QStri
         why = disk->problem();
         skip = !why.isEmpty();
         oldPath = targetPath = QDir(disk->path()).filePath(fileName);
+        systemReason = QStringLiteral("No space left on device");
     } else if (kind == "folder missing") {
         targetPath = dir.filePath(QStringLiteral("gone/") + fileName);
+        systemReason = QStringLiteral("No such file or directory");
     } else if (kind == "target is a folder") {
         targetPath = dir.filePath(QStringLiteral("folder.json"));
+        systemReason = QStringLiteral("Filename refers to a directory");
         if (!dir.mkdir(QStringLiteral("folder.json")) ||
             !TestFiles::write(dir.filePath(QStringLiteral("folder.json/inside")), "kept"))
             why = QStringLiteral("cannot make the folder");
     } else if (kind == "parent is a file") {
         targetPath = dir.filePath(QStringLiteral("plain/") + fileName);
+        systemReason = QStringLiteral("Not a directory");
         if (!TestFiles::write(dir.filePath(QStringLiteral("plain")), "text"))
             why = QStringLiteral("cannot write the file");
     } else {

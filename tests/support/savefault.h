@@ -35,6 +35,8 @@ public:
 
     QString target() const { return targetPath; }
     QString oldFile() const { return oldPath; }
+    // The system's reason why a save to target() fails, as the writer reports it.
+    QString reason() const { return systemReason; }
 
     // Every file and folder a failed save could touch, to compare before and
     // after: a temporary file left behind shows.
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<SmallDisk> disk;
     QString targetPath;
     QString oldPath;
+    QString systemReason;
     QString why;
     bool skip = false;
 };

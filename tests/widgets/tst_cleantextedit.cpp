@@ -1,8 +1,11 @@
 #include "widgets/cleantextedit.h"
 
+#include "tests/support/clipboardtext.h"
+
 #include <QAbstractItemModelTester>
 #include <QDataWidgetMapper>
 #include <QMetaProperty>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -85,6 +88,13 @@ private slots:
     void readsAsGivenUntilChanged_data();
     void readsAsGivenUntilChanged();
     void typedLessIsEscapedAmpersandIsNot();
+    void fieldGivenItsOwnTextKeepsIt_data();
+    void fieldGivenItsOwnTextKeepsIt();
+    void keptFieldShowsWhatReadingWould();
+    void longWordIsBrokenAnywhere_data();
+    void longWordIsBrokenAnywhere();
+    void fieldStopsAtTheLimit_data();
+    void fieldStopsAtTheLimit();
     void notifiesContentChanges_data();
     void notifiesContentChanges();
     void bindsThroughWidgetMapper();
@@ -268,6 +278,215 @@ void TestCleanTextEdit::typedLessIsEscapedAmpersandIsNot()
     // What is stored reads back as what was typed.
     editor->setCleanedHtml(editor->cleanedHtml());
     QCOMPARE(editor->toPlainText(), QStringLiteral("a<b R&D"));
+}
+
+// A field committed to its model gets its own text back through the
+// mapper. Where reading that text would show just what the field shows, the
+// field keeps its content, and the cursor stays where the user left it;
+// otherwise the field shows the text as read.
+void TestCleanTextEdit::fieldGivenItsOwnTextKeepsIt_data()
+{
+    QTest::addColumn<Runs>("runs");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("shown");
+
+    const QString ls = lineSeparator;
+    QTest::addRow("plain") << Runs{plain("Benzene")} << true << "Benzene";
+    QTest::addRow("runs") << Runs{plain("C"), sub("6"), plain("H"), sub("6"), sup("+")} << true
+                          << "C6H6+";
+    QTest::addRow("line breaks") << Runs{plain("a" + ls + "b\nc")} << true
+                                 << "a" + ls + "b" + ls + "c";
+    QTest::addRow("no-break space") << Runs{plain("10\u00a0eV")} << true << "10\u00a0eV";
+    QTest::addRow("two spaces") << Runs{plain("a  b")} << false << "a b";
+    QTest::addRow("leading space") << Runs{plain(" a")} << false << "a";
+    QTest::addRow("space after a line break")
+        << Runs{plain("a" + ls + " b")} << false << "a" + ls + "b";
+    QTest::addRow("tab") << Runs{plain("a\tb")} << false << "a b";
+    QTest::addRow("typed less-than") << Runs{plain("a<b")} << false << "a<b";
+    QTest::addRow("typed entity") << Runs{plain("a &lt; b")} << false << "a < b";
+    QTest::addRow("empty run") << Runs{sub("a" + ls), plain("b")} << false << "a" + ls + "b";
+}
+
+void TestCleanTextEdit::fieldGivenItsOwnTextKeepsIt()
+{
+    QFETCH(Runs, runs);
+    QFETCH(bool, kept);
+    QFETCH(QString, shown);
+
+    fill(editor->document(), runs);
+    editor->moveCursor(QTextCursor::End);
+    const int end = editor->textCursor().position();
+    const QString text = editor->cleanedHtml();
+    editor->setCleanedHtml(text);
+
+    QCOMPARE(editor->cleanedHtml(), text);
+    QCOMPARE(
+        editor->document()->toRawText().replace(QChar::ParagraphSeparator, QChar::LineSeparator),
+        shown);
+    QCOMPARE(editor->textCursor().position(), kept ? end : 0);
+}
+
+// Differential: over many fields as typing makes them, one that keeps its
+// content when given its own text shows exactly what a field that reads the
+// text shows, character for character and run for run.
+void TestCleanTextEdit::keptFieldShowsWhatReadingWould()
+{
+    const QStringList pieces = {
+        "a", "b", "\u00e9", " ",           "  ",     "\u00a0", "\t",     "&",          "&lt;",
+        "<", ">", "\n",     lineSeparator, "\u3000", "\u200b", "\ufeff", "\U0001F600", "\u0001"};
+    const QTextCharFormat::VerticalAlignment alignments[] = {QTextCharFormat::AlignNormal,
+                                                             QTextCharFormat::AlignSubScript,
+                                                             QTextCharFormat::AlignSuperScript};
+    QRandomGenerator random(19);
+    int keptCount = 0;
+    int readCount = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        Runs runs;
+        for (int i = int(random.bounded(1, 8)); i > 0; --i)
+            runs.append(aligned(pieces.at(random.bounded(int(pieces.size()))),
+                                alignments[random.bounded(3)]));
+        CleanTextEdit typed;
+        fill(typed.document(), runs);
+        typed.moveCursor(QTextCursor::End);
+        const QString text = typed.cleanedHtml();
+        typed.setCleanedHtml(text);
+        const bool kept = typed.textCursor().position() > 0;
+        (kept ? keptCount : readCount) += 1;
+
+        CleanTextEdit read;
+        read.setCleanedHtml(text);
+        const auto shown = [](const CleanTextEdit& field) {
+            return field.document()->toRawText().replace(QChar::ParagraphSeparator,
+                                                         QChar::LineSeparator);
+        };
+        QCOMPARE(shown(typed), shown(read));
+        QCOMPARE(typed.extractAllowedHtmlFromDocument(typed.document()),
+                 read.extractAllowedHtmlFromDocument(read.document()));
+        QCOMPARE(typed.cleanedHtml(), read.cleanedHtml());
+    }
+    // Both ways were taken often enough to tell.
+    QVERIFY2(keptCount > 100 && readCount > 100,
+             qPrintable(QStringLiteral("%1 kept, %2 read").arg(keptCount).arg(readCount)));
+}
+
+// Breaking a word longer than a line at word boundaries takes the toolkit
+// time that grows with the word's square, so a field holding a word of more
+// than 1,000 characters breaks its lines anywhere, and at word boundaries
+// again once no such word is left.
+void TestCleanTextEdit::longWordIsBrokenAnywhere_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("anywhere");
+
+    const QString word(1000, u'x');
+    const auto given = [](const QString& text) {
+        return Edit([text](CleanTextEdit& e) { e.setCleanedHtml(text); });
+    };
+    QTest::addRow("words given") << given(QStringLiteral("ab ").repeated(100000)) << false;
+    QTest::addRow("word at the length given") << given(word) << false;
+    QTest::addRow("longer word given") << given(word + "x") << true;
+    QTest::addRow("words split by a line break")
+        << given(word + "<br>" + word + "<br>" + word) << false;
+    QTest::addRow("word across a subscript") << given(word + "<sub>2</sub>" + word) << true;
+    QTest::addRow("longer word pasted") << Edit([word](CleanTextEdit& e) {
+        ClipboardText::set(word + "x");
+        e.paste();
+        ClipboardText::set(QString());
+    }) << true;
+    QTest::addRow("word typed beyond the length") << Edit([word](CleanTextEdit& e) {
+        e.setCleanedHtml(word);
+        e.moveCursor(QTextCursor::End);
+        QTest::keyClick(&e, Qt::Key_X);
+    }) << true;
+    QTest::addRow("longer word deleted") << Edit([word](CleanTextEdit& e) {
+        e.setCleanedHtml(word + "x");
+        e.selectAll();
+        QTest::keyClick(&e, Qt::Key_Delete);
+    }) << false;
+    QTest::addRow("longer word replaced") << Edit([word](CleanTextEdit& e) {
+        e.setCleanedHtml(word + "x");
+        e.setCleanedHtml(QStringLiteral("short"));
+    }) << false;
+}
+
+void TestCleanTextEdit::longWordIsBrokenAnywhere()
+{
+    QFETCH(Edit, edit);
+    QFETCH(bool, anywhere);
+
+    edit(*editor);
+    QCOMPARE(editor->wordWrapMode(),
+             anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+// A field's text grows to 1 MB (1,048,576 characters of restricted rich
+// text) and no further: an edit that would take it beyond is undone, and
+// redoing it does nothing. A text that is already longer may still shrink.
+void TestCleanTextEdit::fieldStopsAtTheLimit_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("expected");
+
+    constexpr qsizetype limit = 1 << 20;
+    const auto words = [](qsizetype length) {
+        return QStringLiteral("ab ").repeated(length / 3 + 1).left(length);
+    };
+    const auto typed = [](Qt::Key key) {
+        return Edit([key](CleanTextEdit& e) { QTest::keyClick(&e, key); });
+    };
+    const auto pasted = [](const QString& text) {
+        return Edit([text](CleanTextEdit& e) {
+            ClipboardText::set(text);
+            e.paste();
+            ClipboardText::set(QString());
+        });
+    };
+    // Only the key too many goes.
+    QTest::addRow("keys up to the limit, then one beyond")
+        << words(limit - 2) << Edit([](CleanTextEdit& e) { QTest::keyClicks(&e, "xyz"); })
+        << words(limit - 2) + "xy";
+    QTest::addRow("key beyond") << words(limit) << typed(Qt::Key_X) << words(limit);
+    QTest::addRow("undo and redo near the limit")
+        << words(limit - 2) << Edit([words](CleanTextEdit& e) {
+               QTest::keyClicks(&e, "xy");
+               QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+               QCOMPARE(e.cleanedHtml(), words(limit - 2) + "x");
+               QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+           })
+        << words(limit - 2) + "xy";
+    // A typed '<' is written as "&lt;".
+    QTest::addRow("less-than beyond")
+        << words(limit - 3) << typed(Qt::Key_Less) << words(limit - 3);
+    QTest::addRow("paste up to the limit")
+        << words(limit - 10) << pasted("0123456789") << words(limit - 10) + "0123456789";
+    QTest::addRow("paste beyond") << words(limit - 10) << pasted("0123456789!")
+                                  << words(limit - 10);
+    QTest::addRow("paste into an empty field beyond")
+        << QString() << pasted(words(limit + 1)) << QString();
+    QTest::addRow("subscript beyond") << words(limit - 5) << Edit([](CleanTextEdit& e) {
+        QTextCursor cursor = e.textCursor();
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        QVERIFY(!e.editWithinLimit([&] { cursor.mergeCharFormat(format); }));
+    }) << words(limit - 5);
+    QTest::addRow("deletion from a longer text")
+        << words(limit + 5) << typed(Qt::Key_Backspace) << words(limit + 4);
+}
+
+void TestCleanTextEdit::fieldStopsAtTheLimit()
+{
+    QFETCH(QString, start);
+    QFETCH(Edit, edit);
+    QFETCH(QString, expected);
+
+    editor->setCleanedHtml(start);
+    editor->moveCursor(QTextCursor::End);
+    edit(*editor);
+    QCOMPARE(editor->cleanedHtml(), expected);
+    editor->redo();
+    QCOMPARE(editor->cleanedHtml(), expected);
 }
 
 void TestCleanTextEdit::notifiesContentChanges_data()

@@ -57,6 +57,7 @@ private slots:
     void pasteInsertsOneLine_data();
     void pasteInsertsOneLine();
     void pasteIgnoresHtml();
+    void pasteStopsAtTheLimit();
     void heightRefits_data();
     void heightRefits();
     void longTextScrollsSideways();
@@ -207,6 +208,21 @@ void TestSingleLineTextEdit::pasteIgnoresHtml()
 
     editor->paste();
     QCOMPARE(editor->cleanedHtml(), QStringLiteral("N2 x"));
+}
+
+// The one-line paste, which inserts the text itself, keeps the field's text
+// within 1 MB (1,048,576 characters) as every edit of a field does.
+void TestSingleLineTextEdit::pasteStopsAtTheLimit()
+{
+    const QString start = QStringLiteral("ab ").repeated(349525);
+    QCOMPARE(start.size(), (1 << 20) - 1);
+    editor->setCleanedHtml(start);
+    editor->moveCursor(QTextCursor::End);
+    for (const char* pasted : {"b", "c"}) {
+        ClipboardText::set(QString::fromLatin1(pasted));
+        editor->paste();
+    }
+    QCOMPARE(editor->cleanedHtml(), start + "b");
 }
 
 void TestSingleLineTextEdit::heightRefits_data()
