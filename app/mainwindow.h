@@ -124,6 +124,10 @@ private:
     void pasteSpectrumFromClipboard();
     void createNewSpectrumWindow(const QJsonObject& json);
     void addSpectrumWindowToMdiArea(SpectrumWindow* window);
+    // The windows of an opened document, added at once, the first in front;
+    // and all of them closed at once, for Clean.
+    void addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windows);
+    void closeAllSpectrumWindows();
     SpectrumWindow* activeSpectrumWindow() const;
 
     // The checker's findings on the open document after an open or a save, in

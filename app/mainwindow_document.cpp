@@ -66,15 +66,7 @@ void MainWindow::cleanUp()
         return;
 
     abandonImageDownload();
-    // Each tab closed brings up the next one; with the contents hidden first,
-    // only empty sub-windows come up instead of spectra being laid out and
-    // drawn on their way out.
-    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList();
-    for (const QMdiSubWindow* subWindow : subWindows) {
-        if (QWidget* content = subWindow->widget())
-            content->hide();
-    }
-    ui->mdiArea->closeAllSubWindows();
+    closeAllSpectrumWindows();
     currentFilePath.clear();
     for (int column = 0; column < speciesModel->columnCount(); ++column)
         speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
@@ -197,11 +189,7 @@ bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
     isModified = false;
     cleanUp();
     speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
-    for (SpectrumWindow* window : windows)
-        addSpectrumWindowToMdiArea(window);
-    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
-    if (!subWindows.isEmpty())
-        ui->mdiArea->setActiveSubWindow(subWindows.first());
+    addSpectrumWindowsToMdiArea(windows);
     return true;
 }
 

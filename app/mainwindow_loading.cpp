@@ -157,6 +157,12 @@ QList<SpectrumWindow*> MainWindow::buildSpectrumWindows(const QList<QJsonObject>
             return {};
         }
         windows.append(new SpectrumWindow(record, this));
+        // A window built posts hundreds of events (polish and layout
+        // requests). Left waiting, each new one for a widget that already
+        // has one is compared with the whole queue, and so is every widget
+        // destroyed: delivered now, the queue stays short however many
+        // windows follow.
+        QCoreApplication::sendPostedEvents();
     }
     *cancelled = false;
     return windows;

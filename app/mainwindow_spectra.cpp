@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
@@ -34,6 +35,55 @@ void MainWindow::addSpectrumWindowToMdiArea(SpectrumWindow* window)
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     updateWindowTitle(true);
+}
+
+void MainWindow::addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windows)
+{
+    if (windows.isEmpty())
+        return;
+    // One by one, every sub-window shown would be activated (the one before
+    // it shown normal, itself maximized and laid out, the whole area passed
+    // through twice) and every tab added would lay out the whole tab bar
+    // again: the time would grow with the square of the count. So the area
+    // takes them in untabbed and disabled, where a sub-window shown does not
+    // activate itself, and all are shown once all are in, so that none is
+    // placed among the others already shown.
+    QMdiArea* const area = ui->mdiArea;
+    area->setViewMode(QMdiArea::SubWindowView);
+    area->setEnabled(false);
+    QList<QMdiSubWindow*> subWindows;
+    subWindows.reserve(windows.size());
+    for (SpectrumWindow* window : windows) {
+        QMdiSubWindow* subWindow = area->addSubWindow(window);
+        subWindow->setAttribute(Qt::WA_DeleteOnClose);
+        subWindows.append(subWindow);
+    }
+    for (SpectrumWindow* window : windows)
+        window->show();
+    area->setEnabled(true);
+    // Activated before the tabs come back, the first one is the tab in front,
+    // maximized, and the others follow it in the order of activation.
+    area->setActiveSubWindow(subWindows.first());
+    area->setViewMode(QMdiArea::TabbedView);
+    updateWindowTitle(true);
+}
+
+void MainWindow::closeAllSpectrumWindows()
+{
+    // Each tab closed would bring up the next one, laid out, raised above all
+    // the others and with the tab bar laid out again. Untabbed, the area has
+    // no tabs to lay out; destroyed from the one longest out of front to the
+    // one in front, none that goes brings up another. The spectrum in front
+    // is hidden first, so that it is not laid out again when the area shows
+    // it normal on the way.
+    QMdiArea* const area = ui->mdiArea;
+    if (QMdiSubWindow* front = area->currentSubWindow(); front && front->widget())
+        front->widget()->hide();
+    area->setViewMode(QMdiArea::SubWindowView);
+    const QList<QMdiSubWindow*> subWindows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (QMdiSubWindow* subWindow : subWindows)
+        delete subWindow;
+    area->setViewMode(QMdiArea::TabbedView);
 }
 
 void MainWindow::deleteCurrentSpectrum()
