@@ -114,6 +114,7 @@ private:
     // file could be opened at all.
     QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, bool* cancelled);
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
+    bool isWithinSpectrumCountLimit(const QList<QJsonObject>& records);
     QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 
     // Spectrum sub-windows, spectrum files and the clipboard
@@ -124,6 +125,9 @@ private:
     void pasteSpectrumFromClipboard();
     void createNewSpectrumWindow(const QJsonObject& json);
     void addSpectrumWindowToMdiArea(SpectrumWindow* window);
+    // False, after a box saying so, when the document holds as many spectra
+    // as it may: New, Open and Paste of a spectrum then add none.
+    bool hasRoomForSpectrum();
     // The windows of an opened document, added at once, the first in front;
     // and all of them closed at once, for Clean.
     void addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windows);
@@ -139,6 +143,10 @@ private:
 
     // Stepping through a folder's species files (mainwindow_folder.cpp).
     bool navigateSpeciesFiles(const QString& path, int step);
+
+    // The most spectra a document holds. Each is a window of its own with a
+    // tab: far more would take minutes and gigabytes to open.
+    static constexpr int maxSpectrumCount = 1000;
 
     Ui::MainWindow* ui;
     QNetworkAccessManager* networkManager;

@@ -177,7 +177,7 @@ bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
     }
 
     const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
-    if (!isWithinSpectrumLimit(records))
+    if (!isWithinSpectrumCountLimit(records) || !isWithinSpectrumLimit(records))
         return false;
 
     const WaitCursor waitCursor;

@@ -167,3 +167,16 @@ QList<SpectrumWindow*> MainWindow::buildSpectrumWindows(const QList<QJsonObject>
     *cancelled = false;
     return windows;
 }
+
+bool MainWindow::isWithinSpectrumCountLimit(const QList<QJsonObject>& records)
+{
+    if (records.size() <= maxSpectrumCount)
+        return true;
+    const QLocale english(QLocale::English);
+    QMessageBox::warning(
+        this, tr("Too Many Spectra"),
+        tr("This file has %1 spectra; the editor opens documents of up to "
+           "%2 spectra.")
+            .arg(english.toString(qlonglong(records.size())), english.toString(maxSpectrumCount)));
+    return false;
+}

@@ -13,13 +13,15 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
 void MainWindow::createNewSpectrumWindow()
 {
-    addSpectrumWindowToMdiArea(new SpectrumWindow(this));
+    if (hasRoomForSpectrum())
+        addSpectrumWindowToMdiArea(new SpectrumWindow(this));
 }
 
 void MainWindow::createNewSpectrumWindow(const QJsonObject& json)
@@ -97,6 +99,8 @@ void MainWindow::deleteCurrentSpectrum()
 
 bool MainWindow::loadJSONSpectrum()
 {
+    if (!hasRoomForSpectrum())
+        return false;
     const QString fileName = QFileDialog::getOpenFileName(this, tr("Open Spectrum JSON File"),
                                                           lastfolder(), jsonFilter());
     if (fileName.isEmpty())
@@ -151,6 +155,8 @@ void MainWindow::copySpectrumToClipboard()
 
 void MainWindow::pasteSpectrumFromClipboard()
 {
+    if (!hasRoomForSpectrum())
+        return;
     const QJsonDocument document =
         QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8());
     if (!document.isObject()) {
@@ -162,6 +168,17 @@ void MainWindow::pasteSpectrumFromClipboard()
         return;
     }
     createNewSpectrumWindow(document.object());
+}
+
+bool MainWindow::hasRoomForSpectrum()
+{
+    if (ui->mdiArea->subWindowList().size() < maxSpectrumCount)
+        return true;
+    QMessageBox::warning(this, tr("Too Many Spectra"),
+                         tr("The document already holds %1 spectra, as many as a "
+                            "document may hold.")
+                             .arg(QLocale(QLocale::English).toString(maxSpectrumCount)));
+    return false;
 }
 
 SpectrumWindow* MainWindow::activeSpectrumWindow() const

@@ -104,6 +104,10 @@ void TestHostileInput::hostileFile_data()
         << tooLarge
         << "A spectrum of this file has 5,000,001 points; the editor opens spectra of up to "
            "5,000,000 points.";
+    QTest::newRow("1,001 spectra")
+        << speciesFile(R"({"Name":"Many"})", QList<QByteArray>(1001, spectrumRecord(1)))
+        << QStringLiteral("Too Many Spectra")
+        << "This file has 1,001 spectra; the editor opens documents of up to 1,000 spectra.";
     QTest::newRow("JSON nested 10,000 deep")
         << speciesFile("{\"Name\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}")
         << invalid << notValid;
