@@ -156,6 +156,7 @@ private:
     // False, with a box saying why, when a record holds more points than
     // the editor takes; every way a spectrum comes in asks it first.
     bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
+    bool isWithinSpectrumCountLimit(const QList<QJsonObject>& records);
     // False, with a box naming the size and the limit, when the file is
     // larger than the reader reads; asked before it is read.
     bool isWithinFileSizeLimit(const QString& fileName);
@@ -176,6 +177,13 @@ private:
     void pasteSpectrumFromClipboard();
     void createNewSpectrumWindow(const QJsonObject& json);
     void addSpectrumWindowToMdiArea(SpectrumWindow* window);
+    // False, after a box saying so, when the document holds as many spectra
+    // as it may: New, Open and Paste of a spectrum then add none.
+    bool hasRoomForSpectrum();
+    // The windows of an opened document, added at once, the first in front;
+    // and all of them closed at once, for Clean.
+    void addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windows);
+    void closeAllSpectrumWindows();
     SpectrumWindow* activeSpectrumWindow() const;
 
     // The checker's findings on the open document after an open or a save, in
@@ -187,6 +195,10 @@ private:
 
     // Stepping through a folder's species files (mainwindow_folder.cpp).
     bool navigateSpeciesFiles(const QString& path, int step);
+
+    // The most spectra a document holds. Each is a window of its own with a
+    // tab: far more would take minutes and gigabytes to open.
+    static constexpr int maxSpectrumCount = 1000;
 
     Ui::MainWindow* ui;
     QNetworkAccessManager* networkManager;

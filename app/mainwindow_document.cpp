@@ -122,15 +122,7 @@ void MainWindow::cleanUp()
         return;
 
     abandonImageDownload();
-    // Each tab closed brings up the next one; with the contents hidden first,
-    // only empty sub-windows come up instead of spectra being laid out and
-    // drawn on their way out.
-    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList();
-    for (const QMdiSubWindow* subWindow : subWindows) {
-        if (QWidget* content = subWindow->widget())
-            content->hide();
-    }
-    ui->mdiArea->closeAllSubWindows();
+    closeAllSpectrumWindows();
     currentFilePath.clear();
     watchFile(FileIdentity());
     unreadDocumentMembers = QJsonObject();
@@ -279,7 +271,8 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
 bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
 {
     const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
-    if (!isWithinSpectrumLimit(records) || !isWithinTextLimit(document))
+    if (!isWithinSpectrumCountLimit(records) || !isWithinSpectrumLimit(records) ||
+        !isWithinTextLimit(document))
         return false;
 
     const WaitCursor waitCursor;
@@ -299,11 +292,7 @@ bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
         statusBar()->showMessage(tr("Picture not read: %1. A save keeps it as it is in the file "
                                     "until it is replaced or cleared.")
                                      .arg(pictureFault));
-    for (SpectrumWindow* window : windows)
-        addSpectrumWindowToMdiArea(window);
-    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
-    if (!subWindows.isEmpty())
-        ui->mdiArea->setActiveSubWindow(subWindows.first());
+    addSpectrumWindowsToMdiArea(windows);
     return true;
 }
 

@@ -248,7 +248,26 @@ QList<SpectrumWindow*> MainWindow::buildSpectrumWindows(const QList<QJsonObject>
             return {};
         }
         windows.append(new SpectrumWindow(record, this));
+        // A window built posts hundreds of events (polish and layout
+        // requests). Left waiting, each new one for a widget that already
+        // has one is compared with the whole queue, and so is every widget
+        // destroyed: delivered now, the queue stays short however many
+        // windows follow.
+        QCoreApplication::sendPostedEvents();
     }
     *cancelled = false;
     return windows;
+}
+
+bool MainWindow::isWithinSpectrumCountLimit(const QList<QJsonObject>& records)
+{
+    if (records.size() <= maxSpectrumCount)
+        return true;
+    const QLocale english(QLocale::English);
+    QMessageBox::warning(
+        this, tr("Too Many Spectra"),
+        tr("This file has %1 spectra; the editor opens documents of up to "
+           "%2 spectra.")
+            .arg(english.toString(qlonglong(records.size())), english.toString(maxSpectrumCount)));
+    return false;
 }

@@ -13,12 +13,15 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
 void MainWindow::createNewSpectrumWindow()
 {
-    addSpectrumWindowToMdiArea(new SpectrumWindow(this));
+    if (hasRoomForSpectrum())
+        addSpectrumWindowToMdiArea(new SpectrumWindow(this));
 }
 
 void MainWindow::createNewSpectrumWindow(const QJsonObject& json)
@@ -36,6 +39,55 @@ void MainWindow::addSpectrumWindowToMdiArea(SpectrumWindow* window)
     updateWindowTitle(true);
 }
 
+void MainWindow::addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windows)
+{
+    if (windows.isEmpty())
+        return;
+    // One by one, every sub-window shown would be activated (the one before
+    // it shown normal, itself maximized and laid out, the whole area passed
+    // through twice) and every tab added would lay out the whole tab bar
+    // again: the time would grow with the square of the count. So the area
+    // takes them in untabbed and disabled, where a sub-window shown does not
+    // activate itself, and all are shown once all are in, so that none is
+    // placed among the others already shown.
+    QMdiArea* const area = ui->mdiArea;
+    area->setViewMode(QMdiArea::SubWindowView);
+    area->setEnabled(false);
+    QList<QMdiSubWindow*> subWindows;
+    subWindows.reserve(windows.size());
+    for (SpectrumWindow* window : windows) {
+        QMdiSubWindow* subWindow = area->addSubWindow(window);
+        subWindow->setAttribute(Qt::WA_DeleteOnClose);
+        subWindows.append(subWindow);
+    }
+    for (SpectrumWindow* window : windows)
+        window->show();
+    area->setEnabled(true);
+    // Activated before the tabs come back, the first one is the tab in front,
+    // maximized, and the others follow it in the order of activation.
+    area->setActiveSubWindow(subWindows.first());
+    area->setViewMode(QMdiArea::TabbedView);
+    updateWindowTitle(true);
+}
+
+void MainWindow::closeAllSpectrumWindows()
+{
+    // Each tab closed would bring up the next one, laid out, raised above all
+    // the others and with the tab bar laid out again. Untabbed, the area has
+    // no tabs to lay out; destroyed from the one longest out of front to the
+    // one in front, none that goes brings up another. The spectrum in front
+    // is hidden first, so that it is not laid out again when the area shows
+    // it normal on the way.
+    QMdiArea* const area = ui->mdiArea;
+    if (QMdiSubWindow* front = area->currentSubWindow(); front && front->widget())
+        front->widget()->hide();
+    area->setViewMode(QMdiArea::SubWindowView);
+    const QList<QMdiSubWindow*> subWindows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (QMdiSubWindow* subWindow : subWindows)
+        delete subWindow;
+    area->setViewMode(QMdiArea::TabbedView);
+}
+
 void MainWindow::deleteCurrentSpectrum()
 {
     QMdiSubWindow* subWindow = ui->mdiArea->activeSubWindow();
@@ -47,6 +99,8 @@ void MainWindow::deleteCurrentSpectrum()
 
 bool MainWindow::loadJSONSpectrum()
 {
+    if (!hasRoomForSpectrum())
+        return false;
     const QString fileName = QFileDialog::getOpenFileName(this, tr("Open Spectrum JSON File"),
                                                           lastfolder(), jsonFilter());
     if (fileName.isEmpty())
@@ -104,6 +158,8 @@ void MainWindow::copySpectrumToClipboard()
 
 void MainWindow::pasteSpectrumFromClipboard()
 {
+    if (!hasRoomForSpectrum())
+        return;
     const QJsonDocument document =
         QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8());
     if (!document.isObject()) {
@@ -118,6 +174,17 @@ void MainWindow::pasteSpectrumFromClipboard()
         !isWithinTextLimit(document.object(), tr("the spectrum on the clipboard")))
         return;
     createNewSpectrumWindow(SpectrumEnvelope::unwrap(document.object()));
+}
+
+bool MainWindow::hasRoomForSpectrum()
+{
+    if (ui->mdiArea->subWindowList().size() < maxSpectrumCount)
+        return true;
+    QMessageBox::warning(this, tr("Too Many Spectra"),
+                         tr("The document already holds %1 spectra, as many as a "
+                            "document may hold.")
+                             .arg(QLocale(QLocale::English).toString(maxSpectrumCount)));
+    return false;
 }
 
 SpectrumWindow* MainWindow::activeSpectrumWindow() const

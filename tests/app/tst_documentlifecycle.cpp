@@ -208,6 +208,7 @@ private slots:
     void openFailure();
     void cleanEmptiesTheDocument();
     void cleanLaysOutNoSpectrum();
+    void onlyTheFirstSpectrumComesToTheFront();
     void waitCursorOnlyWhileLoading();
 
 private:
@@ -861,6 +862,39 @@ void TestDocumentLifecycle::cleanLaysOutNoSpectrum()
         QCoreApplication::processEvents();
         QCOMPARE(resizes.count(), 0);
     }
+    QVERIFY(spectrumWindows().isEmpty());
+}
+
+// A spectrum brought to the front is laid out to the size of the area and
+// raised over all the others: an open brings up its first spectrum alone,
+// and Clean none at all.
+void TestDocumentLifecycle::onlyTheFirstSpectrumComesToTheFront()
+{
+    QJsonObject document{{"Type", "Species v1"}};
+    for (int number = 1; number <= 5; ++number) {
+        document.insert(QStringLiteral("Dataset%1").arg(number),
+                        QJsonObject{{"Title", QStringLiteral("Band %1").arg(number)}});
+    }
+    const QString path = folder->filePath(QStringLiteral("five.json"));
+    QVERIFY(TestFiles::write(path, QJsonDocument(document).toJson()));
+    auto* area = window->findChild<QMdiArea*>();
+    QList<const QMdiSubWindow*> broughtUp;
+    const QObject context;
+    connect(area, &QMdiArea::subWindowActivated, &context,
+            [&broughtUp](const QMdiSubWindow* subWindow) {
+                if (subWindow)
+                    broughtUp.append(subWindow);
+            });
+
+    open(path);
+    const QList<QMdiSubWindow*> subWindows = area->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(subWindows.size(), 5);
+    QCOMPARE(broughtUp, QList<const QMdiSubWindow*>{subWindows.first()});
+
+    broughtUp.clear();
+    const BoxAnswerer answerer(BoxAnswerer::Discard);
+    trigger("actionClean");
+    QVERIFY(broughtUp.isEmpty());
     QVERIFY(spectrumWindows().isEmpty());
 }
 

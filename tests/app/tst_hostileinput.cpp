@@ -156,6 +156,10 @@ void TestHostileInput::hostileFile_data()
         << speciesFile("{}", {"{\"Spectrum\":[" +
                               QByteArray("{\"E\":1,\"I\":2},").repeated(5000000) + "{}]}"})
         << QString() << tooLarge << tooLargeText("5,000,001");
+    QTest::newRow("1,001 spectra")
+        << speciesFile(R"({"Name":"Many"})", QList<QByteArray>(1001, spectrumRecord(1)))
+        << QString() << QStringLiteral("Too Many Spectra")
+        << "This file has 1,001 spectra; the editor opens documents of up to 1,000 spectra.";
     QTest::newRow("JSON nested 10,000 deep")
         << speciesFile("{\"Name\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}")
         << QString() << invalid << notValid("too deeply nested document at offset 1062");

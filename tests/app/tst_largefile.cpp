@@ -4,12 +4,20 @@
 #include "tests/app/progresswatcher.h"
 
 #include "spectrum/spectrumwindow.h"
+#include "tests/support/clipboardtext.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
+#include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,7 +42,8 @@ QByteArray largeSpeciesFile()
 // A species file of 200 MB through Open: it takes long enough to show the
 // progress of reading it and of opening its spectra; it opens, or, when
 // cancelled in either step, the document open before stays as it was, with
-// its mark or without.
+// its mark or without. A document of as many spectra as a document may hold
+// opens whole, takes no more and closes whole.
 class TestLargeFile : public QObject
 {
     Q_OBJECT
@@ -46,6 +55,7 @@ private slots:
 
     void largeFile_data();
     void largeFile();
+    void thousandSpectra();
 
 private:
     void open(const QString& path);
@@ -134,6 +144,81 @@ void TestLargeFile::largeFile()
         QCOMPARE(labels.last(), cancelLabel);
         HostileFiles::verifyDocumentKept(window.get(), edited);
     }
+}
+
+// One document of 1,000 spectra serves every step, as opening it takes a while.
+void TestLargeFile::thousandSpectra()
+{
+    QList<QByteArray> records;
+    QStringList keys;
+    for (int number = 1; number <= 1000; ++number) {
+        records.append(R"({"Title":"Band )" + QByteArray::number(number) +
+                       R"(","SpectType":2,"E":[9],"I":[1]})");
+        keys.append(QStringLiteral("Dataset%1").arg(number));
+    }
+    // The spectra come in the order of their numbers.
+    QStringList titles;
+    for (const QString& key : std::as_const(keys))
+        titles.append(QStringLiteral("Band ") + key.mid(7));
+    const QString path = folder->filePath(QStringLiteral("many.json"));
+    QVERIFY(TestFiles::write(path, speciesFile(R"({"Name":"Many"})", records)));
+    {
+        // The save prompt, where the test before left changes.
+        const bool modified = window->windowTitle().endsWith(QStringLiteral(" *"));
+        const MessageBoxCatcher catcher(QMessageBox::Discard);
+        open(path);
+        QCOMPARE(catcher.boxes().size(), modified ? 1 : 0);
+    }
+
+    const QString opened = MainWindowDriver::title(QStringLiteral("many.json"));
+    QCOMPARE(window->windowTitle(), opened);
+    QStringList spectrumTitles;
+    const QList<SpectrumWindow*> spectra = MainWindowDriver::spectrumWindows(window.get());
+    for (const SpectrumWindow* spectrum : spectra)
+        spectrumTitles.append(spectrum->toJson().value("Title").toString());
+    QCOMPARE(spectrumTitles, titles);
+    auto* area = window->findChild<QMdiArea*>();
+    const auto* tabs = area->findChild<QTabBar*>();
+    QVERIFY(tabs);
+    QStringList tabTexts;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        tabTexts.append(tabs->tabText(tab));
+    QCOMPARE(tabTexts, titles);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(area->activeSubWindow()->widget(), spectra.first());
+    QVERIFY(area->activeSubWindow()->isMaximized());
+
+    // Each way to one more spectrum, with a spectrum file to open and one on
+    // the clipboard, refuses it before anything else.
+    const QString spectrumPath = folder->filePath(QStringLiteral("one.json"));
+    QVERIFY(
+        TestFiles::write(spectrumPath, R"({"Type":"Spectrum v1","Title":"One","E":[9],"I":[1]})"));
+    ClipboardText::set(QStringLiteral(R"({"Type":"Spectrum v1","Title":"Two","E":[9],"I":[1]})"));
+    for (const char* action : {"actionNew", "actionLoadSpectrum", "actionPaste"}) {
+        const FileDialogAnswerer answerer(spectrumPath);
+        const MessageBoxCatcher catcher;
+        MainWindowDriver::trigger(window.get(), action);
+        QVERIFY2(answerer.dialogs().isEmpty(), action);
+        QCOMPARE(catcher.boxes().size(), 1);
+        const MessageBoxCatcher::Box& box = catcher.boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Too Many Spectra"));
+        QCOMPARE(box.text, QStringLiteral("The document already holds 1,000 spectra, as many as a "
+                                          "document may hold."));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.parent.data(), window.get());
+        QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1000);
+        QCOMPARE(window->windowTitle(), opened);
+    }
+
+    MainWindowDriver::trigger(window.get(), "actionClean");
+    QVERIFY(MainWindowDriver::spectrumWindows(window.get()).isEmpty());
+    QVERIFY(window->findChildren<SpectrumWindow*>().isEmpty());
+    QCOMPARE(area->findChild<QTabBar*>()->count(), 0);
+    // The area takes a spectrum as before: its one tab, in front.
+    MainWindowDriver::trigger(window.get(), "actionNew");
+    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1);
+    QCOMPARE(area->findChild<QTabBar*>()->count(), 1);
+    QVERIFY(area->activeSubWindow()->isMaximized());
 }
 
 QTEST_MAIN(TestLargeFile)

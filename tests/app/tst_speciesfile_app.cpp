@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -499,6 +500,21 @@ void TestSpeciesFileApp::firstSpectrumOfTheFileIsActive()
     QCOMPARE(activeSpectrum->toJson().value("Title"), QStringLiteral("first"));
     QCOMPARE(spectrumWindows().size(), 3);
     QCOMPARE(spectrumWindows().first(), activeSpectrum);
+
+    // One tab per spectrum in the same order, the first in front, maximized;
+    // another tab brought to the front takes its place.
+    auto* area = window->findChild<QMdiArea*>();
+    auto* tabs = area->findChild<QTabBar*>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 3);
+    for (int tab = 0; tab < 3; ++tab)
+        QCOMPARE(tabs->tabText(tab), QStringList({"first", "second", "third"}).at(tab));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(active->isMaximized());
+    tabs->setCurrentIndex(2);
+    QCOMPARE(area->activeSubWindow()->widget(), spectrumWindows().last());
+    QVERIFY(area->activeSubWindow()->isMaximized());
+    QVERIFY(!active->isMaximized());
 }
 
 void TestSpeciesFileApp::unreadKeysAreWrittenBack_data()
