@@ -455,6 +455,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [benchmark flags]\n", argv[0]);
         return 2;
     }
+    // Settings of its own (IsolatedSettings) before the window can reach them.
     if (!BenchApplication::prepare())
         return 1;
     const QTemporaryDir folder;

@@ -83,6 +83,7 @@ int main(int argc, char** argv)
     const long megabytes = BenchApplication::megabytes(argc, argv, 200);
     if (megabytes == 0)
         return 2;
+    // Settings of its own (IsolatedSettings) before the window can reach them.
     if (!BenchApplication::prepare())
         return 1;
     QApplication application(argc, argv);

@@ -321,6 +321,7 @@ void checkDocument(const QJsonObject& saved, const QJsonObject& read)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // Settings of its own (IsolatedSettings) before the window can reach them.
     FuzzApplication::start();
     // Answers Cancel to the save prompt, which must not come up at all, and
     // Ok to the others.
