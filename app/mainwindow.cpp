@@ -1,13 +1,18 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/loadprogress.h"
+
+#include "document/speciesdocument.h"
 #include "species/jsonfilename.h"
 #include "species/jsonfilewriter.h"
 #include "species/speciesmodel.h"
 #include "species/watchedfile.h"
+#include "spectrum/spectrumwindow.h"
 #include "widgets/filechangedbar.h"
 #include "widgets/savefiledialog.h"
 
+#include <QAction>
 #include <QDataWidgetMapper>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +22,7 @@
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QSettings>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,12 +35,18 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(new QNetworkAccessManager, 
 
 MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::MainWindow), networkManager(network),
-      speciesModel(new SpeciesModel(this)), mapper(new QDataWidgetMapper(this)),
-      currentFilePath(QString()), isModified(false), watchedFile(new WatchedFile(this)),
-      fileChangedBar(nullptr)
+      openDocument(new SpeciesDocument(this)), speciesModel(openDocument->species()),
+      mapper(new QDataWidgetMapper(this)), fileChangedBar(nullptr)
 {
     networkManager->setParent(this);
     ui->setupUi(this);
+    // Spectra are built in this window, so that a tab behind the one in front
+    // knows it is out of sight.
+    openDocument->setSpectrumParent(this);
+    openDocument->setRunner(
+        [this](const QString& label, const auto& work) { return runWithProgress(label, work); });
+    openDocument->setProgress(
+        [this](int done, int total) { return stepBuildProgress(done, total); });
 
     // The MDI area fills the centre below the bar about a change on disk;
     // the designer's container goes.
@@ -46,10 +58,26 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     centreLayout->addWidget(fileChangedBar);
     centreLayout->addWidget(ui->mdiArea);
     setCentralWidget(centre);
-    connect(watchedFile, &WatchedFile::changedOnDisk, this, &MainWindow::showChangeOnDisk);
+    connect(openDocument->watchedFile(), &WatchedFile::changedOnDisk, this,
+            &MainWindow::showChangeOnDisk);
     // Through Open, so that changes not saved are asked about as ever.
     connect(fileChangedBar, &FileChangedBar::reloadClicked, this,
-            [this] { loadSpeciesFile(watchedFile->path()); });
+            [this] { loadSpeciesFile(openDocument->watchedFile()->path()); });
+
+    // The title follows the document's path and mark; the sub-windows its
+    // spectra.
+    connect(openDocument, &SpeciesDocument::modifiedChanged, this, &MainWindow::showWindowTitle);
+    connect(openDocument, &SpeciesDocument::pathChanged, this, &MainWindow::showWindowTitle);
+    connect(
+        openDocument, &SpeciesDocument::spectrumInserted, this,
+        [this](int index, SpectrumWindow* window) { addSpectrumWindowToMdiArea(window, index); });
+    connect(openDocument, &SpeciesDocument::spectrumAboutToBeRemoved, this,
+            [this](int, SpectrumWindow* window) { removeSpectrumWindow(window); });
+    connect(openDocument, &SpeciesDocument::spectraReplaced, this,
+            [this] { addSpectrumWindowsToMdiArea(openDocument->spectra()); });
+    connect(openDocument, &SpeciesDocument::aboutToRemoveAll, this,
+            &MainWindow::closeAllSpectrumWindows);
+    setupUndoActions();
 
     // The finished reply reaches its slot through the meta-object system.
     qRegisterMetaType<QNetworkReply*>();
@@ -90,6 +118,7 @@ MainWindow::~MainWindow()
     // mapper then commits it: that change must not reach this object, which is
     // no longer a MainWindow by then.
     speciesModel->disconnect(this);
+    openDocument->disconnect(this);
     delete ui;
 }
 
@@ -100,12 +129,17 @@ void MainWindow::setModified()
 
 void MainWindow::updateWindowTitle(bool modified)
 {
-    const QString name =
-        currentFilePath.isEmpty() ? tr("(untitled)") : QFileInfo(currentFilePath).fileName();
+    openDocument->setModified(modified);
+    showWindowTitle();
+}
+
+void MainWindow::showWindowTitle()
+{
+    const QString path = openDocument->path();
+    const QString name = path.isEmpty() ? tr("(untitled)") : QFileInfo(path).fileName();
     QString title = tr("QUORVEL Entry Edit - ") + name;
-    if (modified)
+    if (openDocument->isModified())
         title += QStringLiteral(" *");
-    isModified = modified;
     setWindowTitle(title);
     // Whether a reload would lose changes is said as it becomes so.
     if (!fileChangedBar->isHidden())
@@ -141,8 +175,31 @@ void MainWindow::setupMapper()
     mapper->addMapping(ui->lineEditAIEComment, SpeciesModel::AIECommentColumn, property);
     mapper->addMapping(ui->lineEditVIEComment, SpeciesModel::VIECommentColumn, property);
     mapper->toFirst();
+}
 
-    connect(speciesModel, &QAbstractItemModel::dataChanged, this, &MainWindow::setModified);
+void MainWindow::setupUndoActions()
+{
+    QUndoStack* const stack = openDocument->undoStack();
+    QAction* const undo = stack->createUndoAction(this);
+    QAction* const redo = stack->createRedoAction(this);
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcut(QKeySequence::Redo);
+    undo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
+    redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
+    // Through the document, which takes up points typed and not yet taken
+    // up first, so that they are the step undone rather than lost.
+    for (QAction* action : {undo, redo})
+        QObject::disconnect(action, nullptr, stack, nullptr);
+    connect(undo, &QAction::triggered, openDocument, &SpeciesDocument::undo);
+    connect(redo, &QAction::triggered, openDocument, &SpeciesDocument::redo);
+    ui->menuEdit->addAction(undo);
+    ui->menuEdit->addAction(redo);
+    QAction* const first = ui->toolBar->actions().value(0);
+    ui->toolBar->insertAction(first, undo);
+    ui->toolBar->insertAction(first, redo);
+    ui->toolBar->insertSeparator(first);
 }
 
 void MainWindow::updateImageFromSpecies()
@@ -169,12 +226,11 @@ QString MainWindow::askJsonSaveName(const QString& caption, const QString& start
 }
 
 bool MainWindow::writeJsonFile(const QString& path, const QJsonDocument& document,
-                               const QString& openFailureText, FileIdentity* written)
+                               const QString& openFailureText)
 {
     QString errorText;
     JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
-    if (JsonFileWriter::write(path, document, QJsonDocument::Indented, &errorText, &failure,
-                              JsonFileWriter::Progress(), written))
+    if (JsonFileWriter::write(path, document, QJsonDocument::Indented, &errorText, &failure))
         return true;
     // Every failure names the file and the system's reason; one that could
     // not be opened says so first, in its familiar words.

@@ -1,6 +1,8 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "document/speciesdocument.h"
+
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
@@ -9,10 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class CreateDatabase;
 class FileChangedBar;
-class FileIdentity;
+class LoadProgress;
+class QAction;
 class QCloseEvent;
 class QDataWidgetMapper;
 class QDragEnterEvent;
@@ -23,15 +27,15 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class SpeciesModel;
 class SpectrumWindow;
-class WatchedFile;
 
 namespace Ui {
 class MainWindow;
 }
 
-// The editor's one top-level window: owns the species record, the binding of
-// the species form to it, the spectrum sub-windows and the state of the open
-// document.
+// The editor's one top-level window: shows the open document (the species
+// form bound to its record, a sub-window per spectrum in the document's
+// order, the title with its mark) and maps the actions to the document and
+// the document's results to boxes and dialogs.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -63,6 +67,8 @@ public:
     void setImageDownloadTimeouts(std::chrono::milliseconds silence,
                                   std::chrono::milliseconds whole);
 
+    SpeciesDocument* document() const { return openDocument; }
+
 public slots:
     void setModified();
 
@@ -86,6 +92,8 @@ private slots:
     void loadNextSpeciesFile();
 
 private:
+    // The title for the document's path and mark.
+    void showWindowTitle();
     void setupMapper();
     void updateImageFromSpecies();
 
@@ -113,39 +121,31 @@ private:
     bool promptToSaveChanges();
     void commitFocusedField();
     bool loadJSONSpecies(const QString& fileName);
-    // What loadJSONSpecies does once the file is read and found a species
-    // file, for Open, which reads it once for its own check and the load.
-    bool loadSpeciesDocument(const QJsonObject& document);
     bool saveSpeciesToFile();
-    // Takes what the file holds as read or saved here, and watches it for
-    // other programs' changes; a null identity stops watching. Either way
-    // the bar about an earlier change goes.
-    void watchFile(const FileIdentity& identity);
+    // Clean once the changes are saved or discarded.
+    void emptyDocument();
+    // The form, title and findings of the document just opened.
+    void showOpenedDocument();
+    // Saves to path, saying why when it fails.
+    bool saveDocumentTo(const QString& path);
+    // Says why an open was refused (Open's words; a drop has its own).
+    void reportOpenFailure(const QString& fileName, const SpeciesDocument::OpenResult& result);
     // The bar about the watched file's change on disk, worded for the
     // change and for whether a reload would lose changes.
     void showChangeOnDisk();
-    // The document as Save writes it, from the species record and each
-    // spectrum window's record in creation order.
-    QJsonObject speciesDocument() const;
     // What the file dialogs of species and spectrum files offer.
     static QString jsonFilter();
     // The name to save a species or spectrum file under, ".json" added to
     // one typed without an extension; empty when the user gave none.
     QString askJsonSaveName(const QString& caption, const QString& start);
-    // Writes a document as indented JSON; on failure shows which file failed
-    // and why, under openFailureText when the file could not be opened.
-    // *written (when given) is then what the file holds.
+    // Writes a spectrum file as indented JSON; on failure shows which file
+    // failed and why.
     bool writeJsonFile(const QString& path, const QJsonDocument& document,
-                       const QString& openFailureText, FileIdentity* written = nullptr);
+                       const QString& openFailureText);
 
-    // Opening large files (mainwindow_loading.cpp): the file read away from
-    // the window, the spectra built before the old document goes, with
-    // progress and a working Cancel when that takes long; spectra above
-    // the editor's limit refused. *opened (when given) tells whether the
-    // file could be opened at all, *problem why it is no species file,
-    // *identity what the file held as it was read.
-    QJsonObject readSpeciesDocument(const QString& fileName, bool* opened, QString* problem,
-                                    bool* cancelled, FileIdentity* identity);
+    // Opening large files (mainwindow_loading.cpp): the reading runs away
+    // from the window and the building of the spectra shows its progress,
+    // with a working Cancel, once they take long.
     // Runs work on a worker thread while the window goes on drawing; once
     // that has taken a second, a progress dialog with the label says so and
     // its Cancel sets the flag given to work, which should then end soon.
@@ -153,21 +153,13 @@ private:
     // it uses.
     bool runWithProgress(const QString& label,
                          const std::function<void(const std::atomic_bool& stop)>& work);
-    // False, with a box saying why, when a record holds more points than
-    // the editor takes; every way a spectrum comes in asks it first.
-    bool isWithinSpectrumLimit(const QList<QJsonObject>& records);
-    bool isWithinSpectrumCountLimit(const QList<QJsonObject>& records);
+    // The progress of building an open's spectra, told to the document.
+    bool stepBuildProgress(int done, int total);
+    // False, with a box saying why, when the document's refusal is one.
+    bool acceptRefusal(const SpeciesDocument::Refusal& refusal, const QString& whose);
     // False, with a box naming the size and the limit, when the file is
     // larger than the reader reads; asked before it is read.
     bool isWithinFileSizeLimit(const QString& fileName);
-    // False, with a box naming the field, when a text of a species document
-    // (of its species record or of a spectrum record) is longer than a field
-    // holds; asked beside the point limit.
-    bool isWithinTextLimit(const QJsonObject& document);
-    // The same for one spectrum record; whose says where it comes from
-    // ("this spectrum file").
-    bool isWithinTextLimit(const QJsonObject& record, const QString& whose);
-    QList<SpectrumWindow*> buildSpectrumWindows(const QList<QJsonObject>& records, bool* cancelled);
 
     // Spectrum sub-windows, spectrum files and the clipboard
     // (mainwindow_spectra.cpp).
@@ -175,8 +167,10 @@ private:
     void saveSpectrumToFile();
     void copySpectrumToClipboard();
     void pasteSpectrumFromClipboard();
-    void createNewSpectrumWindow(const QJsonObject& json);
-    void addSpectrumWindowToMdiArea(SpectrumWindow* window);
+    // Adds a spectrum of the record to the document, as the step named.
+    void createNewSpectrumWindow(const QJsonObject& json, const QString& step);
+    // Shows a spectrum the document took in at index, in front.
+    void addSpectrumWindowToMdiArea(SpectrumWindow* window, int index);
     // False, after a box saying so, when the document holds as many spectra
     // as it may: New, Open and Paste of a spectrum then add none.
     bool hasRoomForSpectrum();
@@ -184,21 +178,20 @@ private:
     // and all of them closed at once, for Clean.
     void addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windows);
     void closeAllSpectrumWindows();
+    void removeSpectrumWindow(SpectrumWindow* window);
     SpectrumWindow* activeSpectrumWindow() const;
+    // The Edit menu's Undo and Redo, which take up typing not yet taken up first.
+    void setupUndoActions();
 
     // The checker's findings on the open document after an open or a save, in
     // the status bar (mainwindow_check.cpp). The document is read from the
     // records, never from the point editors.
     void checkOpenDocument();
-    void showDocumentFindings(const QJsonObject& document);
+    void showDocumentFindings(const CompendiumChecker& checker);
     void clearDocumentFindings();
 
     // Stepping through a folder's species files (mainwindow_folder.cpp).
     bool navigateSpeciesFiles(const QString& path, int step);
-
-    // The most spectra a document holds. Each is a window of its own with a
-    // tab: far more would take minutes and gigabytes to open.
-    static constexpr int maxSpectrumCount = 1000;
 
     Ui::MainWindow* ui;
     QNetworkAccessManager* networkManager;
@@ -206,18 +199,13 @@ private:
     QPointer<QNetworkReply> imageReply;
     std::chrono::milliseconds imageDownloadSilence = std::chrono::seconds(30);
     std::chrono::milliseconds imageDownloadWhole = std::chrono::minutes(2);
+    SpeciesDocument* openDocument;
     SpeciesModel* speciesModel;
     QDataWidgetMapper* mapper;
-    QString currentFilePath;
-    bool isModified;
-    // The file the document was read from or last saved to, as it was then,
-    // so that Save writes over no other program's change unasked, and the
-    // bar that tells of such a change as it happens.
-    WatchedFile* watchedFile;
+    // Tells of another program's change of the open file as it happens.
     FileChangedBar* fileChangedBar;
-    // What the open file holds beside the species and its spectra: not
-    // shown, written back by every save, forgotten with the document.
-    QJsonObject unreadDocumentMembers;
+    // The progress of the open under way, made once its building takes long.
+    std::unique_ptr<LoadProgress> buildProgress;
     // Made on first use and kept, so the next run shows the values left in it.
     CreateDatabase* createDatabaseDialog = nullptr;
     // Made on the first findings shown.

@@ -13,13 +13,11 @@
 
 void MainWindow::checkOpenDocument()
 {
-    showDocumentFindings(speciesDocument());
+    showDocumentFindings(openDocument->check());
 }
 
-void MainWindow::showDocumentFindings(const QJsonObject& document)
+void MainWindow::showDocumentFindings(const CompendiumChecker& checker)
 {
-    CompendiumChecker checker;
-    checker.checkDocument(currentFilePath, document);
     if (checker.findings().isEmpty()) {
         clearDocumentFindings();
         return;

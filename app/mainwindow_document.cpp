@@ -4,6 +4,8 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/loadprogress.h"
+
 #include "species/fileidentity.h"
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
@@ -40,10 +42,10 @@ public:
 
 // A refusal's text: its own line, then why the file is no species file,
 // with the way to open the spectrum file given in its place.
-QString withProblem(const QString& text, const QJsonObject& document, const QString& problem)
+QString withProblem(const QString& text, const SpeciesDocument::OpenResult& result)
 {
-    QString reason = problem;
-    if (SpectrumEnvelope::holdsSpectrum(document))
+    QString reason = result.problem;
+    if (result.holdsSpectrum)
         reason += MainWindow::tr(": open it with Spectrum > Open");
     return text + QLatin1Char('\n') + reason;
 }
@@ -97,7 +99,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 bool MainWindow::promptToSaveChanges()
 {
     commitFocusedField();
-    if (!isModified)
+    openDocument->takeUpTyping();
+    if (!openDocument->isModified())
         return true;
 
     QMessageBox box;
@@ -118,17 +121,15 @@ bool MainWindow::promptToSaveChanges()
 
 void MainWindow::cleanUp()
 {
-    if (!promptToSaveChanges())
-        return;
+    if (promptToSaveChanges())
+        emptyDocument();
+}
 
+void MainWindow::emptyDocument()
+{
     abandonImageDownload();
-    closeAllSpectrumWindows();
-    currentFilePath.clear();
-    watchFile(FileIdentity());
-    unreadDocumentMembers = QJsonObject();
-    for (int column = 0; column < speciesModel->columnCount(); ++column)
-        speciesModel->setData(speciesModel->index(0, column), QVariant(), Qt::EditRole);
-    speciesModel->startNewDocument();
+    openDocument->clear();
+    fileChangedBar->hide();
     mapper->toFirst();
     updateWindowTitle(false);
     clearDocumentFindings();
@@ -147,38 +148,59 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
 {
     if (!promptToSaveChanges())
         return false;
-    if (!QFileInfo::exists(fileName)) {
+    // A load refused or cancelled leaves the document as it was.
+    const WaitCursor waitCursor;
+    const SpeciesDocument::OpenResult result = openDocument->open(fileName);
+    buildProgress.reset();
+    if (result.outcome != SpeciesDocument::OpenResult::Opened) {
+        reportOpenFailure(fileName, result);
+        return false;
+    }
+    showOpenedDocument();
+    setlastfolder(fileName);
+    return true;
+}
+
+void MainWindow::showOpenedDocument()
+{
+    abandonImageDownload();
+    fileChangedBar->hide();
+    mapper->toFirst();
+    showWindowTitle();
+    statusBar()->clearMessage();
+    // Said where it does not stop a walk through a folder; the checker's
+    // findings name it too.
+    const QString pictureFault = speciesModel->unreadPictureFault();
+    if (!pictureFault.isEmpty())
+        statusBar()->showMessage(tr("Picture not read: %1. A save keeps it as it is in the file "
+                                    "until it is replaced or cleared.")
+                                     .arg(pictureFault));
+    checkOpenDocument();
+}
+
+void MainWindow::reportOpenFailure(const QString& fileName,
+                                   const SpeciesDocument::OpenResult& result)
+{
+    switch (result.outcome) {
+    case SpeciesDocument::OpenResult::Opened:
+    case SpeciesDocument::OpenResult::Cancelled:
+        break;
+    case SpeciesDocument::OpenResult::NotFound:
         QMessageBox::warning(this, tr("File Not Found"),
                              tr("The file %1 does not exist.").arg(fileName));
-        return false;
-    }
-    if (!isWithinFileSizeLimit(fileName))
-        return false;
-    // Read once: the document whose type is checked is the one loaded.
-    bool cancelled = false;
-    QString problem;
-    FileIdentity identity;
-    const QJsonObject document =
-        readSpeciesDocument(fileName, nullptr, &problem, &cancelled, &identity);
-    if (cancelled)
-        return false;
-    if (!SpeciesFile::isSpeciesDocument(document)) {
+        break;
+    case SpeciesDocument::OpenResult::NotOpened:
+    case SpeciesDocument::OpenResult::NotSpeciesFile:
         QMessageBox::warning(
             this, tr("Invalid Species File"),
-            withProblem(tr("The file %1 is not a valid species file.").arg(fileName), document,
-                        problem));
-        return false;
+            withProblem(tr("The file %1 is not a valid species file.").arg(fileName), result));
+        break;
+    case SpeciesDocument::OpenResult::Refused:
+        acceptRefusal(result.refusal, result.refusal.kind == SpeciesDocument::Refusal::FileTooLarge
+                                          ? fileName
+                                          : tr("this file"));
+        break;
     }
-
-    // A load refused or cancelled leaves the document as it was.
-    if (!loadSpeciesDocument(document))
-        return false;
-    currentFilePath = fileName;
-    watchFile(identity);
-    updateWindowTitle(false);
-    setlastfolder(fileName);
-    checkOpenDocument();
-    return true;
 }
 
 // A field reaches its model when it loses the focus. Saving, closing or
@@ -207,13 +229,14 @@ bool MainWindow::isValidSpeciesFile(const QString& fileName, const std::atomic_b
 
 bool MainWindow::saveSpecies()
 {
-    if (currentFilePath.isEmpty())
+    const QString path = openDocument->path();
+    if (path.isEmpty())
         return saveSpeciesAs();
     // A file never read or saved here is one the Save as dialog asked about.
-    const FileIdentity::Change change = watchedFile->recheck(currentFilePath);
+    const FileIdentity::Change change = openDocument->watchedFile()->recheck(path);
     if (change == FileIdentity::Unchanged)
         return saveSpeciesToFile();
-    switch (askAboutChangeOnDisk(this, currentFilePath, change)) {
+    switch (askAboutChangeOnDisk(this, path, change)) {
     case DiskAnswer::Write:
         return saveSpeciesToFile();
     case DiskAnswer::SaveAs:
@@ -226,98 +249,74 @@ bool MainWindow::saveSpecies()
 
 bool MainWindow::saveSpeciesAs()
 {
-    const QString start = currentFilePath.isEmpty() ? lastfolder() : currentFilePath;
-    const QString fileName = askJsonSaveName(tr("Save Species JSON File"), start);
+    const QString path = openDocument->path();
+    const QString fileName =
+        askJsonSaveName(tr("Save Species JSON File"), path.isEmpty() ? lastfolder() : path);
     if (fileName.isEmpty())
         return false;
     // A save that fails leaves the document under its old name, which the
     // title shows and the next Save writes to.
-    const QString oldPath = currentFilePath;
-    currentFilePath = fileName;
-    if (!saveSpeciesToFile()) {
-        currentFilePath = oldPath;
+    if (!saveDocumentTo(fileName))
         return false;
-    }
     setlastfolder(fileName);
     return true;
 }
 
+// A drop opens the file as Open does, but a file that is no species file
+// leaves the document emptied, with the drop's own words.
 bool MainWindow::loadJSONSpecies(const QString& fileName)
 {
-    bool opened = false;
-    bool cancelled = false;
-    QString problem;
-    FileIdentity identity;
-    const QJsonObject document =
-        readSpeciesDocument(fileName, &opened, &problem, &cancelled, &identity);
-    if (cancelled)
-        return false;
-    if (!opened) {
+    const WaitCursor waitCursor;
+    const SpeciesDocument::OpenResult result = openDocument->open(fileName);
+    buildProgress.reset();
+    switch (result.outcome) {
+    case SpeciesDocument::OpenResult::Opened:
+        showOpenedDocument();
+        return true;
+    case SpeciesDocument::OpenResult::NotOpened:
         QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
-        return false;
-    }
-    if (!SpeciesFile::isSpeciesDocument(document)) {
+        break;
+    case SpeciesDocument::OpenResult::NotSpeciesFile:
         QMessageBox::critical(
             this, tr("Error"),
-            withProblem(tr("Species not found in JSON file. Load aborted."), document, problem));
-        return false;
+            withProblem(tr("Species not found in JSON file. Load aborted."), result));
+        break;
+    default:
+        reportOpenFailure(fileName, result);
+        break;
     }
-    if (!loadSpeciesDocument(document))
-        return false;
-    watchFile(identity);
-    return true;
-}
-
-bool MainWindow::loadSpeciesDocument(const QJsonObject& document)
-{
-    const QList<QJsonObject> records = SpeciesFile::spectrumRecords(document);
-    if (!isWithinSpectrumCountLimit(records) || !isWithinSpectrumLimit(records) ||
-        !isWithinTextLimit(document))
-        return false;
-
-    const WaitCursor waitCursor;
-    bool cancelled = false;
-    const QList<SpectrumWindow*> windows = buildSpectrumWindows(records, &cancelled);
-    if (cancelled)
-        return false;
-    // The changes were saved or discarded before; Clean must not ask again.
-    isModified = false;
-    cleanUp();
-    speciesModel->loadFromJson(document.value(QStringLiteral("Species")).toObject());
-    unreadDocumentMembers = SpeciesFile::unreadMembers(document);
-    // Said where it does not stop a walk through a folder; the checker's
-    // findings name it too.
-    const QString pictureFault = speciesModel->unreadPictureFault();
-    if (!pictureFault.isEmpty())
-        statusBar()->showMessage(tr("Picture not read: %1. A save keeps it as it is in the file "
-                                    "until it is replaced or cleared.")
-                                     .arg(pictureFault));
-    addSpectrumWindowsToMdiArea(windows);
-    return true;
+    return false;
 }
 
 bool MainWindow::saveSpeciesToFile()
 {
-    commitFocusedField();
-    const QJsonDocument document(speciesDocument());
-    FileIdentity written;
-    if (!writeJsonFile(currentFilePath, document, tr("Could not open file for writing."), &written))
-        return false;
-    // What was just written is no change by another program.
-    watchFile(written);
-    updateWindowTitle(false);
-    showDocumentFindings(document.object());
-    return true;
+    return saveDocumentTo(openDocument->path());
 }
 
-void MainWindow::watchFile(const FileIdentity& identity)
+bool MainWindow::saveDocumentTo(const QString& path)
 {
-    watchedFile->watch(identity);
+    commitFocusedField();
+    CompendiumChecker checker;
+    const SpeciesDocument::SaveResult result = openDocument->save(path, &checker);
+    if (!result.saved) {
+        // Every failure names the file and the system's reason; one that
+        // could not be opened says so first, in its familiar words.
+        QMessageBox::warning(this, tr("Error"),
+                             result.failure == JsonFileWriter::OpenFailure
+                                 ? tr("Could not open file for writing.") + QLatin1Char('\n') +
+                                       result.errorText
+                                 : result.errorText);
+        return false;
+    }
     fileChangedBar->hide();
+    updateWindowTitle(false);
+    showDocumentFindings(checker);
+    return true;
 }
 
 void MainWindow::showChangeOnDisk()
 {
+    const WatchedFile* watchedFile = openDocument->watchedFile();
     const QString name = QFileInfo(watchedFile->path()).fileName();
     switch (watchedFile->change()) {
     case FileIdentity::Unchanged:
@@ -325,10 +324,11 @@ void MainWindow::showChangeOnDisk()
         break;
     case FileIdentity::Changed:
         fileChangedBar->showNotice(
-            isModified ? tr("The file %1 was changed on disk. Reloading it loses the changes not "
-                            "saved here.")
-                             .arg(name)
-                       : tr("The file %1 was changed on disk.").arg(name),
+            openDocument->isModified()
+                ? tr("The file %1 was changed on disk. Reloading it loses the changes not "
+                     "saved here.")
+                      .arg(name)
+                : tr("The file %1 was changed on disk.").arg(name),
             true);
         break;
     case FileIdentity::Missing:
@@ -336,15 +336,4 @@ void MainWindow::showChangeOnDisk()
             tr("The file %1 was deleted on disk. Save writes it again.").arg(name), false);
         break;
     }
-}
-
-QJsonObject MainWindow::speciesDocument() const
-{
-    QList<QJsonObject> spectra;
-    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (const QMdiSubWindow* subWindow : subWindows) {
-        if (const auto* spectrum = qobject_cast<const SpectrumWindow*>(subWindow->widget()))
-            spectra.append(spectrum->toJson());
-    }
-    return SpeciesFile::compose(speciesModel->toJson(), spectra, unreadDocumentMembers);
 }

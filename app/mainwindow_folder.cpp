@@ -32,8 +32,8 @@ QString droppedSpeciesPath(const QMimeData* data)
 
 void MainWindow::selectSpeciesFolder()
 {
-    const QString start =
-        currentFilePath.isEmpty() ? lastfolder() : QFileInfo(currentFilePath).absolutePath();
+    const QString path = openDocument->path();
+    const QString start = path.isEmpty() ? lastfolder() : QFileInfo(path).absolutePath();
     const QString folder = QFileDialog::getExistingDirectory(this, tr("Select Folder"), start,
                                                              QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
@@ -42,18 +42,18 @@ void MainWindow::selectSpeciesFolder()
 
 void MainWindow::loadPreviousSpeciesFile()
 {
-    if (currentFilePath.isEmpty())
+    if (openDocument->path().isEmpty())
         selectSpeciesFolder();
     else
-        navigateSpeciesFiles(currentFilePath, -1);
+        navigateSpeciesFiles(openDocument->path(), -1);
 }
 
 void MainWindow::loadNextSpeciesFile()
 {
-    if (currentFilePath.isEmpty())
+    if (openDocument->path().isEmpty())
         selectSpeciesFolder();
     else
-        navigateSpeciesFiles(currentFilePath, 1);
+        navigateSpeciesFiles(openDocument->path(), 1);
 }
 
 bool MainWindow::navigateSpeciesFiles(const QString& path, int step)
@@ -116,12 +116,9 @@ void MainWindow::dropEvent(QDropEvent* event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
 
-    // The old document goes here, without a second prompt.
-    isModified = false;
-    cleanUp();
-    currentFilePath = loadJSONSpecies(path) ? path : QString();
-    updateWindowTitle(false);
+    // A file that could not be opened leaves the document emptied, without
+    // a second prompt.
+    if (!loadJSONSpecies(path))
+        emptyDocument();
     setlastfolder(path);
-    if (!currentFilePath.isEmpty())
-        checkOpenDocument();
 }

@@ -93,8 +93,7 @@ void MainWindow::onImageDownloaded(QNetworkReply* reply)
         } else if (image.isNull()) {
             QMessageBox::critical(this, tr("Image Error"), tr("Failed to load the image data."));
         } else {
-            speciesModel->setData(speciesModel->index(0, SpeciesModel::ImageColumn),
-                                  QVariant::fromValue(image), Qt::EditRole);
+            openDocument->setPicture(image, tr("Download Picture"));
         }
     }
     // Only after the box: its own event loop could otherwise delete the
@@ -179,12 +178,10 @@ void MainWindow::pasteImageFromClipboard()
         QMessageBox::warning(this, tr("No Image"), tr("The clipboard does not contain an image."));
         return;
     }
-    speciesModel->setData(speciesModel->index(0, SpeciesModel::ImageColumn),
-                          QVariant::fromValue(image), Qt::EditRole);
+    openDocument->setPicture(image, tr("Paste Picture"));
 }
 
 void MainWindow::clearImage()
 {
-    speciesModel->setData(speciesModel->index(0, SpeciesModel::ImageColumn), QVariant(),
-                          Qt::EditRole);
+    openDocument->setPicture(QImage(), tr("Clear Picture"));
 }

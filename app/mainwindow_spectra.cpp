@@ -17,26 +17,43 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTabBar>
 
 void MainWindow::createNewSpectrumWindow()
 {
     if (hasRoomForSpectrum())
-        addSpectrumWindowToMdiArea(new SpectrumWindow(this));
+        openDocument->addSpectrum(nullptr, tr("New Spectrum"));
 }
 
-void MainWindow::createNewSpectrumWindow(const QJsonObject& json)
+void MainWindow::createNewSpectrumWindow(const QJsonObject& json, const QString& step)
 {
-    addSpectrumWindowToMdiArea(new SpectrumWindow(json, this));
+    openDocument->addSpectrum(&json, step);
 }
 
-void MainWindow::addSpectrumWindowToMdiArea(SpectrumWindow* window)
+void MainWindow::addSpectrumWindowToMdiArea(SpectrumWindow* window, int index)
 {
-    // The spectrum window was built with this window as its parent and has
-    // connected its changes to setModified(); the sub-window now takes it.
+    // The spectrum window was built with this window as its parent; the
+    // sub-window now takes it, in front.
     QMdiSubWindow* subWindow = ui->mdiArea->addSubWindow(window);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    updateWindowTitle(true);
+    // A spectrum brought back by Undo takes its tab's old place. The area
+    // follows a moved tab with its own order of the sub-windows.
+    auto* tabs = ui->mdiArea->findChild<QTabBar*>();
+    if (tabs && index < tabs->count() - 1)
+        tabs->moveTab(tabs->count() - 1, index);
+    ui->mdiArea->setActiveSubWindow(subWindow);
+}
+
+void MainWindow::removeSpectrumWindow(SpectrumWindow* window)
+{
+    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList();
+    for (QMdiSubWindow* subWindow : subWindows) {
+        if (subWindow->widget() == window) {
+            delete subWindow;
+            return;
+        }
+    }
 }
 
 void MainWindow::addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windows)
@@ -67,7 +84,6 @@ void MainWindow::addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windo
     // maximized, and the others follow it in the order of activation.
     area->setActiveSubWindow(subWindows.first());
     area->setViewMode(QMdiArea::TabbedView);
-    updateWindowTitle(true);
 }
 
 void MainWindow::closeAllSpectrumWindows()
@@ -90,11 +106,9 @@ void MainWindow::closeAllSpectrumWindows()
 
 void MainWindow::deleteCurrentSpectrum()
 {
-    QMdiSubWindow* subWindow = ui->mdiArea->activeSubWindow();
-    if (!subWindow)
-        return;
-    subWindow->close();
-    updateWindowTitle(true);
+    const int index = openDocument->indexOf(activeSpectrumWindow());
+    if (index >= 0)
+        openDocument->deleteSpectrum(index);
 }
 
 bool MainWindow::loadJSONSpectrum()
@@ -119,9 +133,9 @@ bool MainWindow::loadJSONSpectrum()
     }
     // Refused here as a species file's spectrum is, so that no way in takes
     // a spectrum that Open would then refuse.
-    if (!isWithinSpectrumLimit({object}) || !isWithinTextLimit(object, tr("this spectrum file")))
+    if (!acceptRefusal(SpeciesDocument::refusalOfSpectrum(object), tr("this spectrum file")))
         return false;
-    createNewSpectrumWindow(SpectrumEnvelope::unwrap(object));
+    createNewSpectrumWindow(SpectrumEnvelope::unwrap(object), tr("Load Spectrum"));
     setlastfolder(fileName);
     return true;
 }
@@ -170,20 +184,21 @@ void MainWindow::pasteSpectrumFromClipboard()
         QMessageBox::critical(this, tr("Error"), tr("Format error, cannot paste."));
         return;
     }
-    if (!isWithinSpectrumLimit({document.object()}) ||
-        !isWithinTextLimit(document.object(), tr("the spectrum on the clipboard")))
+    if (!acceptRefusal(SpeciesDocument::refusalOfSpectrum(document.object()),
+                       tr("the spectrum on the clipboard")))
         return;
-    createNewSpectrumWindow(SpectrumEnvelope::unwrap(document.object()));
+    createNewSpectrumWindow(SpectrumEnvelope::unwrap(document.object()), tr("Paste Spectrum"));
 }
 
 bool MainWindow::hasRoomForSpectrum()
 {
-    if (ui->mdiArea->subWindowList().size() < maxSpectrumCount)
+    if (openDocument->hasRoomForSpectrum())
         return true;
-    QMessageBox::warning(this, tr("Too Many Spectra"),
-                         tr("The document already holds %1 spectra, as many as a "
-                            "document may hold.")
-                             .arg(QLocale(QLocale::English).toString(maxSpectrumCount)));
+    QMessageBox::warning(
+        this, tr("Too Many Spectra"),
+        tr("The document already holds %1 spectra, as many as a "
+           "document may hold.")
+            .arg(QLocale(QLocale::English).toString(SpeciesDocument::maxSpectrumCount)));
     return false;
 }
 

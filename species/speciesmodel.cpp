@@ -103,6 +103,20 @@ QImage SpeciesModel::getImage() const
     return toImage(data(index(0, ImageColumn), Qt::DisplayRole));
 }
 
+SpeciesModel::Picture SpeciesModel::picture() const
+{
+    return {QStandardItemModel::data(index(0, ImageColumn), Qt::EditRole), unreadPicture,
+            unreadPictureReason};
+}
+
+void SpeciesModel::restorePicture(const Picture& picture)
+{
+    unreadPicture = picture.unreadText;
+    unreadPictureReason = picture.unreadReason;
+    QStandardItemModel::setData(index(0, ImageColumn), picture.column, Qt::EditRole);
+    emit imageChanged();
+}
+
 QString SpeciesModel::columnText(const QJsonObject& species, const QString& key)
 {
     QString text = species.value(key).toString();

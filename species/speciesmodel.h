@@ -29,11 +29,24 @@ public:
         ColumnCount = 12
     };
 
+    // Everything the picture column stands for: the picture, or how the file
+    // had none, and a picture of the file that was not read, written back
+    // as it was.
+    struct Picture
+    {
+        QVariant column;
+        QString unreadText;
+        QString unreadReason;
+    };
+
     explicit SpeciesModel(QObject* parent = nullptr);
 
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     QImage getImage() const;
+    Picture picture() const;
+    // Puts a picture back exactly as picture() gave it, for undo and redo.
+    void restorePicture(const Picture& picture);
 
     // The "Species" object of a species file, in both directions. Members
     // other than the twelve keys of the columns are kept as they were read

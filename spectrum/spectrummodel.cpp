@@ -118,6 +118,7 @@ SpectrumModel::SpectrumModel(QObject* parent, QPlainTextEdit* textEdit)
             // Text put into the editor from elsewhere replaces any held back.
             editorTextHeld = false;
             refreshTimer->start();
+            emit pointsTyped();
         });
         textEdit->viewport()->installEventFilter(this);
     }
@@ -186,9 +187,10 @@ void SpectrumModel::emitSpectrumDataChanged()
 
 void SpectrumModel::takeUpEditorText()
 {
-    // The old text goes first, so that a large spectrum is never held twice.
+    // The lines go first; their text is kept only as the text before the
+    // edit, which undo needs.
     lines.clear();
-    linesText = QString();
+    const QString oldText = std::exchange(linesText, QString());
     // The raw text saves the document a pass over all characters; the
     // conversion to plain text happens in the pass that splits and parses.
     // No count of lines is given: the lists keep their capacity from the last
@@ -196,6 +198,7 @@ void SpectrumModel::takeUpEditorText()
     // instead was measured to make the allocator hand the next text out in
     // fresh pages, whose faults cost a third of the take-up.
     replaceLines(textEdit->document()->toRawText(), 0);
+    emit pointTextReplaced(oldText, linesText, QString());
 }
 
 void SpectrumModel::replaceLines(QString text, qsizetype expectedLines)
@@ -203,6 +206,33 @@ void SpectrumModel::replaceLines(QString text, qsizetype expectedLines)
     PointText::takeText(&text, &lines, &linePoints, expectedLines);
     // A moved string keeps its characters where they are, so the views stay valid.
     linesText = std::move(text);
+}
+
+void SpectrumModel::applyOperation(QString text, qsizetype expectedLines, const QString& step)
+{
+    const QString oldText = linesText;
+    replaceLines(std::move(text), expectedLines);
+    setTextEditText();
+    emit pointTextReplaced(oldText, linesText, step);
+    emit spectrumDataChanged();
+}
+
+void SpectrumModel::takeUpTyping()
+{
+    if (takeUpPendingEdit())
+        emit spectrumDataChanged();
+}
+
+void SpectrumModel::restorePointText(const QString& text)
+{
+    // Typing not yet taken up was asked for before; what is left goes with
+    // the text it was typed over.
+    refreshTimer->stop();
+    lines.clear();
+    linesText = QString();
+    replaceLines(text, 0);
+    fillEditorWhenSeen();
+    emit spectrumDataChanged();
 }
 
 // The timer runs only after typing in the editor, so there is an editor
@@ -357,9 +387,7 @@ void SpectrumModel::normalizeSpectrum()
             refuse(tr("Cannot normalize: some intensities would not be finite numbers"));
         return;
     }
-    replaceLines(std::move(text), pointCount);
-    setTextEditText();
-    emit spectrumDataChanged();
+    applyOperation(std::move(text), pointCount, tr("Normalize"));
 }
 
 void SpectrumModel::makePointsSparser()
@@ -385,7 +413,29 @@ void SpectrumModel::makePointsSparser()
         refuse(refusalText(status));
         return;
     }
+    applyOperation(std::move(text), 0, tr("Sparse"));
+}
+
+void SpectrumModel::replaceCommasWithDots()
+{
+    // The editor's text as it stands, empty lines and all, is what changes.
+    showHeldText();
+    const bool tookUpEdit = takeUpPendingEdit();
+    QString text = textEdit ? textEdit->toPlainText() : linesText;
+    if (!text.contains(u',')) {
+        if (tookUpEdit)
+            emit spectrumDataChanged();
+        return;
+    }
+    text.replace(u',', u'.');
+    const QString oldText = linesText;
+    if (textEdit) {
+        editorTextHeld = false;
+        writingText = true;
+        textEdit->setPlainText(text);
+        writingText = false;
+    }
     replaceLines(std::move(text), 0);
-    setTextEditText();
+    emit pointTextReplaced(oldText, linesText, tr(", → ."));
     emit spectrumDataChanged();
 }

@@ -67,6 +67,12 @@ public:
     void showHeldText();
     // True while held-back text reaches the editor: no edit of the spectrum.
     bool isFillingHeldText() const;
+    // Takes up text typed within the last two seconds now, as the timer
+    // would, so that nothing typed is missing from what comes next.
+    void takeUpTyping();
+    // Puts a point text back as it was before or after an operation, for
+    // undo and redo: no signal of a replacement.
+    void restorePointText(const QString& text);
 
     // The spectrum record in both directions. Members the model does not
     // read are kept as they were and written back beside the others; a
@@ -80,10 +86,19 @@ public:
 
 signals:
     void spectrumDataChanged();
+    // The point text was replaced: by the typing taken up (step empty; the
+    // texts may then be equal) or by the operation step names. newText is
+    // the text now held, oldText the one before; both exactly as the model
+    // keeps its lines.
+    void pointTextReplaced(const QString& oldText, const QString& newText, const QString& step);
+    // The user changed the editor's text, which is taken up later.
+    void pointsTyped();
 
 public slots:
     void normalizeSpectrum();
     void makePointsSparser();
+    // Every comma of the point text becomes a dot.
+    void replaceCommasWithDots();
     void emitSpectrumDataChanged();
 
 protected:
@@ -93,6 +108,8 @@ private:
     void fillEditorWhenSeen();
     void takeUpEditorText();
     void replaceLines(QString text, qsizetype expectedLines);
+    // Replaces the lines with the text an operation made, shows it and says so.
+    void applyOperation(QString text, qsizetype expectedLines, const QString& step);
     bool takeUpPendingEdit();
     QWidget* parentWidget() const;
     void refuse(const QString& text) const;

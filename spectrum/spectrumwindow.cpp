@@ -62,6 +62,8 @@ SpectrumWindow::SpectrumWindow(const QJsonObject* record, QWidget* parent)
             return;
         mapper->submit();
         updateChart();
+        if (!isRestoring)
+            emit lineSpectrumChosen(ui->checkBoxLineSpectrum->isChecked());
     });
     connect(ui->textEditSpect, &QPlainTextEdit::textChanged, this, [this] {
         ui->label_14->setText(
@@ -79,22 +81,46 @@ SpectrumWindow::SpectrumWindow(const QJsonObject* record, QWidget* parent)
         // Loading does not signal a change of the points, so they are drawn here.
         updateChart();
     }
-    reportChangesTo(parent);
+    reportChanges();
 }
 
-void SpectrumWindow::reportChangesTo(QWidget* parent)
+void SpectrumWindow::reportChanges()
 {
-    // The main window is reached through its meta-object, so that this layer
-    // needs none of the application's headers.
-    if (!parent || !parent->inherits("MainWindow"))
-        return;
-    const auto markModified = [parent] { QMetaObject::invokeMethod(parent, "setModified"); };
-    connect(model, &QAbstractItemModel::dataChanged, this, markModified);
-    // A loaded spectrum reaching its editor when first seen is no edit.
-    connect(ui->textEditSpect, &QPlainTextEdit::textChanged, this, [this, markModified] {
-        if (!model->isFillingHeldText())
-            markModified();
-    });
+    // The type and the box are told as choices of their own.
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+                    if (column != SpectrumModel::SpectTypeColumn &&
+                        column != SpectrumModel::LineSpectrumColumn) {
+                        emit fieldEdited();
+                        return;
+                    }
+                }
+            });
+}
+
+int SpectrumWindow::spectrumType() const
+{
+    return model->index(0, SpectrumModel::SpectTypeColumn).data(Qt::EditRole).toInt();
+}
+
+void SpectrumWindow::setSpectrumType(int type)
+{
+    isRestoring = true;
+    ui->comboBoxType->setCurrentIndex(type);
+    isRestoring = false;
+}
+
+bool SpectrumWindow::isLineSpectrum() const
+{
+    return model->index(0, SpectrumModel::LineSpectrumColumn).data(Qt::EditRole).toBool();
+}
+
+void SpectrumWindow::setLineSpectrum(bool lineSpectrum)
+{
+    isRestoring = true;
+    ui->checkBoxLineSpectrum->setChecked(lineSpectrum);
+    isRestoring = false;
 }
 
 SpectrumWindow::~SpectrumWindow()
@@ -172,10 +198,13 @@ void SpectrumWindow::onSpectrumTypeChanged(int index)
         simulation ? QStringLiteral("Further citations (program(s), theory etc.)")
                    : QStringLiteral("Further citations (expt., source, light source etc.)"));
 
+    const int oldType = spectrumType();
     model->setData(model->index(0, SpectrumModel::SpectTypeColumn), index);
     setupMapper(index);
     mapper->toFirst();
     isUpdating = false;
+    if (!isRestoring && oldType != index)
+        emit typeChosen(oldType, index);
 }
 
 void SpectrumWindow::updateWindowTitle()
@@ -185,8 +214,7 @@ void SpectrumWindow::updateWindowTitle()
 
 void SpectrumWindow::onButtonCommaToDotClicked()
 {
-    model->showHeldText();
-    ui->textEditSpect->setPlainText(ui->textEditSpect->toPlainText().replace(u',', u'.'));
+    model->replaceCommasWithDots();
 }
 
 void SpectrumWindow::setupChart()

@@ -14,10 +14,11 @@ class SpectrumWindow;
 }
 
 // Edits one spectrum: its metadata form bound to a SpectrumModel, its point
-// text and its chart. Created with the main window as parent, whose document
-// it marks modified on every change once it is built: building it, which
-// writes its creation date and type, is no change of the document, which the
-// window may never join (a cancelled open).
+// text and its chart. Once it is built it tells of every change the user
+// makes, by its signals: building it, which writes its creation date and
+// type, is no change, as the window may never join a document (a cancelled
+// open). Changes made through setSpectrumType, setLineSpectrum and the
+// model's restorePointText, as undo makes them, are not told.
 class SpectrumWindow : public QWidget
 {
     Q_OBJECT
@@ -30,9 +31,22 @@ public:
     QJsonObject toJson() const;
     bool isSimulation() const;
     void updateChart();
+    SpectrumModel* spectrumModel() const { return model; }
+
+    int spectrumType() const;
+    void setSpectrumType(int type);
+    bool isLineSpectrum() const;
+    void setLineSpectrum(bool lineSpectrum);
 
     void initializeMappings();
     void setupMapper(int type);
+
+signals:
+    // A field other than the type and the line-spectrum box reached the model.
+    void fieldEdited();
+    // The user chose another type, or ticked or cleared the box.
+    void typeChosen(int oldType, int newType);
+    void lineSpectrumChosen(bool lineSpectrum);
 
 public slots:
     void onSpectrumTypeChanged(int index);
@@ -56,14 +70,16 @@ private:
 
     // Builds the window, with the record when one is given.
     SpectrumWindow(const QJsonObject* record, QWidget* parent);
-    // From now on every change marks the main window's document modified.
-    void reportChangesTo(QWidget* parent);
+    // From now on every change of the user's is told.
+    void reportChanges();
     void setupChart();
 
     Ui::SpectrumWindow* ui;
     SpectrumModel* model;
     QDataWidgetMapper* mapper;
     bool isUpdating;
+    // Set while a change comes from outside, which is not told.
+    bool isRestoring = false;
     // Points not yet drawn, held back while the window was hidden.
     bool chartStale;
     QObject* spy;

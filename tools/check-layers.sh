@@ -1,6 +1,7 @@
 #!/bin/bash
-# Layers point down. The libraries of spectrum/, species/, widgets/ and
-# database/ never include or link anything of app/, and the Core-only
+# Layers point down. The libraries of document/, spectrum/, species/,
+# widgets/ and database/ never include or link anything of app/, the document
+# shows no dialog (it returns what went wrong to the window), and the Core-only
 # libraries (the point numerics, the tag filter, the file writer and the
 # database compiler) never come to need Gui, Widgets or Charts, by a link or
 # by an include. Prints one line per breach and fails; prints nothing when all
@@ -8,7 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-lower_folders="spectrum species widgets database"
+lower_folders="document spectrum species widgets database"
+# The layer that returns its results to the window instead of showing them.
+silent_folders="document"
+dialog_headers="QMessageBox QFileDialog QProgressDialog QInputDialog QErrorMessage"
 core_only="quorvel_spectrum_core quorvel_richtext quorvel_fileio quorvel_database_core"
 gui_modules="QtGui QtWidgets QtCharts QtOpenGL QtOpenGLWidgets QtSvg QtSvgWidgets QtPrintSupport"
 gui_link_pattern='^Qt6::(Gui|Widgets|Charts|OpenGL|OpenGLWidgets|Svg|SvgWidgets|PrintSupport)$'
@@ -124,6 +128,16 @@ for folder in $lower_folders; do
     while IFS= read -r hit; do
         breach "$hit: quorvel_app named in a CMakeLists below app/"
     done < <(grep -rnw --include=CMakeLists.txt quorvel_app "$folder" || true)
+done
+
+# 1b. The document's layer includes no dialog of the toolkit.
+for folder in $silent_folders; do
+    [ -d "$folder" ] || continue
+    for header in $dialog_headers; do
+        while IFS= read -r hit; do
+            breach "$hit: $folder/ shows no dialog, but includes <$header>"
+        done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<([A-Za-z]+/)?$header(\.h)?>" "$folder" || true)
+    done
 done
 
 # 2. Nothing below app/ links a library of app/, directly or not.

@@ -177,12 +177,16 @@ void TestMainWindow::actions()
 void TestMainWindow::menusAndToolBar()
 {
     const auto* species = window->findChild<QMenu*>("menuSpecies");
+    const auto* edit = window->findChild<QMenu*>("menuEdit");
     const auto* spectrum = window->findChild<QMenu*>("menuSpectrum");
-    QVERIFY(species && spectrum);
+    QVERIFY(species && edit && spectrum);
     QCOMPARE(window->menuBar()->actions().at(0), species->menuAction());
-    QCOMPARE(window->menuBar()->actions().at(1), spectrum->menuAction());
+    QCOMPARE(window->menuBar()->actions().at(1), edit->menuAction());
+    QCOMPARE(window->menuBar()->actions().at(2), spectrum->menuAction());
     QCOMPARE(species->title(), "&Species");
+    QCOMPARE(edit->title(), "&Edit");
     QCOMPARE(spectrum->title(), "S&pectrum");
+    QCOMPARE(actionNames(edit), QStringList({"actionUndo", "actionRedo"}));
     QCOMPARE(actionNames(species),
              QStringList({"actionLoadSpecies", "actionSaveSpecies", "actionSaveSpeciesAs", "|",
                           "actionClean", "actionExit"}));
@@ -196,8 +200,8 @@ void TestMainWindow::menusAndToolBar()
     QCOMPARE(window->toolBarArea(const_cast<QToolBar*>(toolBar)), Qt::TopToolBarArea);
     QCOMPARE(window->iconSize(), QSize(16, 16));
     QCOMPARE(actionNames(toolBar),
-             QStringList({"actionSuperscript", "actionSubscript", "|", "actionSelectFolder",
-                          "actionPreviousFile", "actionNextFile"}));
+             QStringList({"actionUndo", "actionRedo", "|", "actionSuperscript", "actionSubscript",
+                          "|", "actionSelectFolder", "actionPreviousFile", "actionNextFile"}));
     QVERIFY(window->findChild<QStatusBar*>("statusbar"));
     QCOMPARE(window->statusBar()->objectName(), "statusbar");
 }

@@ -90,8 +90,10 @@ void TestSpectrumModel::freshModel()
 
     const QMetaObject* meta = model->metaObject();
     QCOMPARE(meta->className(), "SpectrumModel");
-    const QList<QByteArray> methods = {"spectrumDataChanged", "normalizeSpectrum",
-                                       "makePointsSparser", "emitSpectrumDataChanged"};
+    const QList<QByteArray> methods = {
+        "spectrumDataChanged",    "pointTextReplaced", "pointsTyped",
+        "normalizeSpectrum",      "makePointsSparser", "replaceCommasWithDots",
+        "emitSpectrumDataChanged"};
     QCOMPARE(meta->methodCount() - meta->methodOffset(), methods.size());
     for (int i = 0; i < methods.size(); ++i)
         QCOMPARE(meta->method(meta->methodOffset() + i).name(), methods.at(i));

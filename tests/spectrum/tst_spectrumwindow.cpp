@@ -13,35 +13,11 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
 
 #include <memory>
-
-// Counts the calls of the slot through which a spectrum window reports a change.
-class ModifiedCounter : public QWidget
-{
-    Q_OBJECT
-
-public:
-    int modifiedCalls = 0;
-
-public slots:
-    void setModified() { ++modifiedCalls; }
-};
-
-// Stands in for the application's main window, which the spectrum window
-// finds by its class name.
-class MainWindow : public ModifiedCounter
-{
-    Q_OBJECT
-};
-
-// The same slot under another class name: it must not be called.
-class OtherWindow : public ModifiedCounter
-{
-    Q_OBJECT
-};
 
 namespace {
 const QStringList experimentLabels = {
@@ -95,8 +71,7 @@ private slots:
     void redrawReplacesTheEarlierDrawing();
     void windowOutOfSightWaitsUntilSeen_data();
     void windowOutOfSightWaitsUntilSeen();
-    void mainWindowIsToldOfChanges_data();
-    void mainWindowIsToldOfChanges();
+    void userChangesAreTold();
 
 private:
     // Builds the window under test, from a record when one is given.
@@ -523,7 +498,7 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
 
     delete window;
     window = nullptr;
-    parent = std::make_unique<MainWindow>();
+    parent = std::make_unique<QWidget>();
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
     const QJsonObject record = pointsRecord({1, 5, 9}, {10, 30, 20});
@@ -540,8 +515,8 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
         pointEditor->setPlainText(shownText);
         model->emitSpectrumDataChanged();
     }
-    auto* counter = static_cast<ModifiedCounter*>(parent.get());
-    const int callsBefore = counter->modifiedCalls;
+    const QSignalSpy typed(model, &SpectrumModel::pointsTyped);
+    const QSignalSpy edited(window, &SpectrumWindow::fieldEdited);
 
     window->show();
     QTRY_COMPARE(series->points(), shownPoints);
@@ -549,7 +524,8 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
     QCOMPARE(model->getXYVectors(), shownPoints);
     QCOMPARE(QPointF(axisX->min(), axisX->max()),
              QPointF(shownPoints.first().x(), shownPoints.last().x()));
-    QCOMPARE(counter->modifiedCalls, callsBefore);
+    QCOMPARE(typed.count(), 0);
+    QCOMPARE(edited.count(), 0);
 }
 
 // A drawing of other points replaces every point and both ranges of the
@@ -572,47 +548,46 @@ void TestSpectrumWindow::redrawReplacesTheEarlierDrawing()
     QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
 }
 
-void TestSpectrumWindow::mainWindowIsToldOfChanges_data()
+// The user's changes are told once the window is built, each by its own
+// signal: a field when it is left, the points as they are typed, the type and
+// the box as choices; what undo sets through the window is not told.
+void TestSpectrumWindow::userChangesAreTold()
 {
-    QTest::addColumn<bool>("mainWindow");
-    QTest::addRow("main window") << true;
-    QTest::addRow("another window with the same slot") << false;
-}
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowActive(parent.get()));
+    const QSignalSpy edited(window, &SpectrumWindow::fieldEdited);
+    const QSignalSpy typed(model, &SpectrumModel::pointsTyped);
+    const QSignalSpy types(window, &SpectrumWindow::typeChosen);
+    const QSignalSpy boxes(window, &SpectrumWindow::lineSpectrumChosen);
 
-void TestSpectrumWindow::mainWindowIsToldOfChanges()
-{
-    QFETCH(bool, mainWindow);
+    pointEditor->setPlainText("1 2");
+    QCOMPARE(typed.count(), 1);
+    QCOMPARE(edited.count(), 0);
 
-    std::unique_ptr<ModifiedCounter> owner;
-    if (mainWindow)
-        owner = std::make_unique<MainWindow>();
-    else
-        owner = std::make_unique<OtherWindow>();
-    int* calls = &owner->modifiedCalls;
-    auto* spectrum = new SpectrumWindow(owner.get());
-    // Writing the creation date and the type while it is built is no change:
-    // the window may never join the document.
-    QCOMPARE(*calls, 0);
-
-    spectrum->findChild<QPlainTextEdit*>("textEditSpect")->setPlainText("1 2");
-    QCOMPARE(*calls > 0, mainWindow);
-
-    *calls = 0;
-    auto* model = spectrum->findChild<SpectrumModel*>();
-    model->setData(model->index(0, SpectrumModel::UploaderColumn), "uploader");
-    QCOMPARE(*calls > 0, mainWindow);
-
-    owner->show();
-    QVERIFY(QTest::qWaitForWindowActive(owner.get()));
-    *calls = 0;
-    auto* title = spectrum->findChild<CleanTextEdit*>("lineEditTitle");
+    auto* title = field("lineEditTitle");
     title->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(title->hasFocus());
     QTest::keyClicks(title, "typed");
-    QCOMPARE(*calls, 0); // not before the field is left
-    spectrum->findChild<QComboBox*>("comboBoxType")->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(*calls > 0, mainWindow);
-    QCOMPARE(model->index(0, SpectrumModel::TitleColumn).data().toString(), "typed");
+    QCOMPARE(edited.count(), 0); // not before the field is left
+    child<QComboBox>("comboBoxType")->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(edited.count(), 1);
+    QCOMPARE(column(SpectrumModel::TitleColumn), "typed");
+
+    chooseType(SpectrumModel::simulationType);
+    QCOMPARE(types.count(), 1);
+    QCOMPARE(types.first(), QVariantList({0, SpectrumModel::simulationType}));
+    child<QCheckBox>("checkBoxLineSpectrum")->click();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.first(), QVariantList({true}));
+    QCOMPARE(edited.count(), 1);
+
+    window->setSpectrumType(2);
+    window->setLineSpectrum(false);
+    QCOMPARE(column(SpectrumModel::SpectTypeColumn), "2");
+    QVERIFY(!window->isLineSpectrum());
+    QCOMPARE(types.count(), 1);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(edited.count(), 1);
 }
 
 QTEST_MAIN(TestSpectrumWindow)
