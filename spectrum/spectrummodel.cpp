@@ -148,11 +148,16 @@ void SpectrumModel::setTextEditText()
 // until then the lines here are the text.
 void SpectrumModel::fillEditorWhenSeen()
 {
-    if (textEdit && textEdit->window()->isVisible() &&
-        (!textEdit->isVisible() || textEdit->visibleRegion().isEmpty()))
+    if (isEditorOutOfSight())
         editorTextHeld = true;
     else
         setTextEditText();
+}
+
+bool SpectrumModel::isEditorOutOfSight() const
+{
+    return textEdit && textEdit->window()->isVisible() &&
+           (!textEdit->isVisible() || textEdit->visibleRegion().isEmpty());
 }
 
 void SpectrumModel::showHeldText()
@@ -231,7 +236,15 @@ void SpectrumModel::restorePointText(const QString& text)
     lines.clear();
     linesText = QString();
     replaceLines(text, 0);
-    fillEditorWhenSeen();
+    // The editor shows the text as it was, empty lines and all.
+    if (isEditorOutOfSight()) {
+        editorTextHeld = true;
+    } else if (textEdit) {
+        editorTextHeld = false;
+        writingText = true;
+        textEdit->setPlainText(text);
+        writingText = false;
+    }
     emit spectrumDataChanged();
 }
 
@@ -427,8 +440,10 @@ void SpectrumModel::replaceCommasWithDots()
             emit spectrumDataChanged();
         return;
     }
+    // The step keeps the editor's texts, so that undo shows them as they were.
+    const QString oldText = text;
     text.replace(u',', u'.');
-    const QString oldText = linesText;
+    const QString newText = text;
     if (textEdit) {
         editorTextHeld = false;
         writingText = true;
@@ -436,6 +451,6 @@ void SpectrumModel::replaceCommasWithDots()
         writingText = false;
     }
     replaceLines(std::move(text), 0);
-    emit pointTextReplaced(oldText, linesText, tr(", → ."));
+    emit pointTextReplaced(oldText, newText, tr(", → ."));
     emit spectrumDataChanged();
 }

@@ -87,9 +87,8 @@ public:
 signals:
     void spectrumDataChanged();
     // The point text was replaced: by the typing taken up (step empty; the
-    // texts may then be equal) or by the operation step names. newText is
-    // the text now held, oldText the one before; both exactly as the model
-    // keeps its lines.
+    // texts may then be equal) or by the operation step names. Either text
+    // given to restorePointText gives back the points before or after.
     void pointTextReplaced(const QString& oldText, const QString& newText, const QString& step);
     // The user changed the editor's text, which is taken up later.
     void pointsTyped();
@@ -106,6 +105,7 @@ protected:
 
 private:
     void fillEditorWhenSeen();
+    bool isEditorOutOfSight() const;
     void takeUpEditorText();
     void replaceLines(QString text, qsizetype expectedLines);
     // Replaces the lines with the text an operation made, shows it and says so.
