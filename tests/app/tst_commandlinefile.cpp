@@ -1,6 +1,6 @@
 #include "app/editorcommandline.h"
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"

@@ -1,7 +1,8 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
+#include "spectrum/spectrumwindow.h"
 #include "tests/support/completespecies.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"

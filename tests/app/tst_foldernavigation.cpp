@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
 #include "tests/app/progresswatcher.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"

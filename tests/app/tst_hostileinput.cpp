@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "tests/app/hostilefiles.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"

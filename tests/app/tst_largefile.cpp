@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 #include "tests/app/hostilefiles.h"
-#include "tests/app/mainwindowdriver.h"
 #include "tests/app/progresswatcher.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"

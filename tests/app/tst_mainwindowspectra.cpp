@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
+#include "spectrum/spectrumwindow.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/isolatedsettings.h"
 #include "tests/support/messageboxcatcher.h"

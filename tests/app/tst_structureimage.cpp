@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
 #include "tests/support/clipboardtext.h"
