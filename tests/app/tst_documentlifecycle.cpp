@@ -211,8 +211,6 @@ private slots:
 private:
     void runOperation(const QString& operation, const QString& openPath);
     SpeciesModel* model() const;
-    QString nameShown() const;
-    void edit(const QString& name);
     void saveAs(const QString& path);
     void open(const QString& path);
     void verifyErrorBox(const BoxAnswerer::Box& box, const QString& text);
@@ -254,19 +252,6 @@ SpeciesModel* TestDocumentLifecycle::model() const
     return fixture.window()->findChild<SpeciesModel*>();
 }
 
-QString TestDocumentLifecycle::nameShown() const
-{
-    return fixture.window()
-        ->findChild<CleanTextEdit*>(QStringLiteral("lineEditSpecies"))
-        ->cleanedHtml();
-}
-
-// A change of the species record, which marks the document.
-void TestDocumentLifecycle::edit(const QString& name)
-{
-    QVERIFY(model()->setData(model()->index(0, SpeciesModel::NameColumn), name));
-}
-
 void TestDocumentLifecycle::saveAs(const QString& path)
 {
     const FileDialogAnswerer answerer(path);
@@ -301,11 +286,11 @@ void TestDocumentLifecycle::verifyDone(const QString& operation)
     const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     if (operation == "clean") {
         QCOMPARE(fixture.window()->windowTitle(), untitled);
-        QCOMPARE(nameShown(), QString());
+        QCOMPARE(fixture.nameShown(), QString());
         QVERIFY(windows.isEmpty());
     } else {
         QCOMPARE(fixture.window()->windowTitle(), titleOf("C2H6.json", false));
-        QCOMPARE(nameShown(), QStringLiteral("Ethane"));
+        QCOMPARE(fixture.nameShown(), QStringLiteral("Ethane"));
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.first()->toJson().value("Title").toString(),
                  QStringLiteral("Ethane TPES"));
@@ -315,7 +300,7 @@ void TestDocumentLifecycle::verifyDone(const QString& operation)
 void TestDocumentLifecycle::titleFollowsTheDocument()
 {
     QCOMPARE(fixture.window()->windowTitle(), program);
-    edit("Methane");
+    fixture.editName("Methane");
     QCOMPARE(fixture.window()->windowTitle(), untitled + " *");
     {
         const BoxAnswerer answerer(BoxAnswerer::Discard);
@@ -326,7 +311,7 @@ void TestDocumentLifecycle::titleFollowsTheDocument()
 
     // Save on an untitled document asks for a name; the title shows the
     // name, never the folder.
-    edit("Methane");
+    fixture.editName("Methane");
     const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     {
         const FileDialogAnswerer answerer(path);
@@ -334,7 +319,7 @@ void TestDocumentLifecycle::titleFollowsTheDocument()
         QCOMPARE(answerer.dialogs().size(), 1);
     }
     QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", false));
-    edit("Methane, edited");
+    fixture.editName("Methane, edited");
     QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", true));
     {
         const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
@@ -378,9 +363,9 @@ void TestDocumentLifecycle::promptAnswers()
     QFETCH(bool, saved);
 
     const QString path = fixture.filePath(QStringLiteral("CH4.json"));
-    edit("Methane");
+    fixture.editName("Methane");
     saveAs(path);
-    edit("Methane, edited");
+    fixture.editName("Methane, edited");
     fixture.trigger("actionNew");
 
     {
@@ -405,7 +390,7 @@ void TestDocumentLifecycle::promptAnswers()
     }
     QVERIFY(fixture.window()->isVisible());
     QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", true));
-    QCOMPARE(nameShown(), QStringLiteral("Methane, edited"));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane, edited"));
     QCOMPARE(fixture.spectrumWindows().size(), 1);
 }
 
@@ -422,7 +407,7 @@ void TestDocumentLifecycle::unchangedDocumentIsNotPrompted()
 {
     QFETCH(QString, operation);
 
-    edit("Methane");
+    fixture.editName("Methane");
     fixture.trigger("actionNew");
     saveAs(fixture.filePath(QStringLiteral("CH4.json")));
     {
@@ -463,12 +448,12 @@ void TestDocumentLifecycle::failedSaveInThePromptStops()
     if (failure == "folder now a file") {
         QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("sub")));
         savedPath = fixture.filePath(QStringLiteral("sub/CH4.json"));
-        edit("Methane");
+        fixture.editName("Methane");
         saveAs(savedPath);
         QVERIFY(QDir(fixture.filePath(QStringLiteral("sub"))).removeRecursively());
         QVERIFY(TestFiles::write(fixture.filePath(QStringLiteral("sub")), "text"));
     }
-    edit("Methane, edited");
+    fixture.editName("Methane, edited");
     fixture.trigger("actionNew");
     const QString title = fixture.window()->windowTitle();
 
@@ -498,7 +483,7 @@ void TestDocumentLifecycle::failedSaveInThePromptStops()
     // The changes are still there to be saved elsewhere.
     QVERIFY(fixture.window()->isVisible());
     QCOMPARE(fixture.window()->windowTitle(), title);
-    QCOMPARE(nameShown(), QStringLiteral("Methane, edited"));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane, edited"));
     QCOMPARE(fixture.spectrumWindows().size(), 1);
     QCOMPARE(TestFiles::read(plain), QByteArray("text"));
 }
@@ -510,12 +495,12 @@ void TestDocumentLifecycle::fullDiskKeepsTheOldFileAndTheChanges()
         QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk.problem())));
 
     const QString path = QDir(disk.path()).filePath(QStringLiteral("CH4.json"));
-    edit("Methane");
+    fixture.editName("Methane");
     saveAs(path);
     const QByteArray old = TestFiles::read(path);
     QCOMPARE(savedName(path), QStringLiteral("Methane"));
     // Far more than the disk holds.
-    edit(QString(70 * 1024, u'x'));
+    fixture.editName(QString(70 * 1024, u'x'));
     const QString title = fixture.window()->windowTitle();
     const QString noSpace = QStringLiteral("Cannot write %1: No space left on device").arg(path);
 
@@ -558,11 +543,11 @@ void TestDocumentLifecycle::failedSaveAsKeepsTheOldPath()
     const QString plain = fixture.filePath(QStringLiteral("plain"));
     QVERIFY(TestFiles::write(plain, "text"));
     const QString path = fixture.filePath(QStringLiteral("CH4.json"));
-    edit("Methane");
+    fixture.editName("Methane");
     if (titled)
         saveAs(path);
     const QString lastFolder = fixture.window()->lastfolder();
-    edit("Methane, edited");
+    fixture.editName("Methane, edited");
     const QString title = fixture.window()->windowTitle();
     QCOMPARE(title, titled ? titleOf("CH4.json", true) : untitled + " *");
 
@@ -614,12 +599,12 @@ void TestDocumentLifecycle::saveAsDialog()
 
     QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("titled")));
     QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("stored")));
-    edit("Methane");
+    fixture.editName("Methane");
     if (titled)
         saveAs(fixture.filePath(QStringLiteral("titled/CH4.json")));
     if (stored)
         fixture.window()->setlastfolder(fixture.filePath(QStringLiteral("stored/earlier.json")));
-    edit("Methane, edited");
+    fixture.editName("Methane, edited");
     const QString title = fixture.window()->windowTitle();
 
     {
@@ -642,7 +627,7 @@ void TestDocumentLifecycle::saveAsDialog()
 // dialog shows, and the document goes on under that name.
 void TestDocumentLifecycle::saveAsAddsTheExtension()
 {
-    edit("Methane");
+    fixture.editName("Methane");
     {
         const BoxAnswerer answerer;
         saveAs(fixture.filePath(QStringLiteral("CH4")));
@@ -652,7 +637,7 @@ void TestDocumentLifecycle::saveAsAddsTheExtension()
     QCOMPARE(savedName(path), QStringLiteral("Methane"));
     QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", false));
 
-    edit("Methane, edited");
+    fixture.editName("Methane, edited");
     fixture.trigger("actionSaveSpecies");
     QCOMPARE(savedName(path), QStringLiteral("Methane, edited"));
     QCOMPARE(TestFiles::entries(fixture.folderPath()), (QStringList{"C2H6.json", "CH4.json"}));
@@ -679,14 +664,14 @@ void TestDocumentLifecycle::verifyOpenDialogStartsIn(const QString& expected)
 
 void TestDocumentLifecycle::openDialogStartsInTheLastFolder()
 {
-    edit("Methane");
+    fixture.editName("Methane");
     verifyOpenDialogStartsIn(QDir::homePath());
     if (QTest::currentTestFailed())
         return;
 
     QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("sub")));
     saveAs(fixture.filePath(QStringLiteral("sub/CH4.json")));
-    edit("Methane, edited");
+    fixture.editName("Methane, edited");
     verifyOpenDialogStartsIn(fixture.filePath(QStringLiteral("sub")));
 }
 
@@ -759,14 +744,14 @@ void TestDocumentLifecycle::openFailure()
         QVERIFY(TestFiles::write(fixture.filePath(QStringLiteral("given.json")), given));
     QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("folder")));
     if (edited) {
-        edit("Methane");
+        fixture.editName("Methane");
         fixture.trigger("actionNew");
     } else {
         QVERIFY(fixture.window()->loadSpeciesFile(otherPath));
     }
     const QString titleBefore = fixture.window()->windowTitle();
     QCOMPARE(titleBefore, edited ? untitled + " *" : titleOf("C2H6.json", false));
-    const QString nameBefore = nameShown();
+    const QString nameBefore = fixture.nameShown();
     const QString folderBefore = fixture.window()->lastfolder();
     const QString path = fixture.filePath(chosen);
 
@@ -784,7 +769,7 @@ void TestDocumentLifecycle::openFailure()
         QCOMPARE(box.parent.data(), fixture.window());
     }
     QCOMPARE(fixture.window()->windowTitle(), titleBefore);
-    QCOMPARE(nameShown(), nameBefore);
+    QCOMPARE(fixture.nameShown(), nameBefore);
     QCOMPARE(fixture.spectrumWindows().size(), 1);
     QCOMPARE(fixture.window()->lastfolder(), folderBefore);
 }

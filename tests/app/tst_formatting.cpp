@@ -42,7 +42,7 @@ void TestFormatting::init()
     // Offscreen, a shortcut reaches the window only once it is active.
     QVERIFY(fixture.start(MainWindowFixture::Showing::MadeActive));
     // One spectrum window, for its fields.
-    fixture.window()->findChild<QAction*>(QStringLiteral("actionNew"))->trigger();
+    fixture.trigger("actionNew");
     QCOMPARE(fixture.window()->findChild<QMdiArea*>()->subWindowList().size(), 1);
 }
 

@@ -9,7 +9,6 @@
 #include "tests/support/testfiles.h"
 #include "widgets/cleantextedit.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDataWidgetMapper>
 #include <QFile>
@@ -62,10 +61,6 @@ private:
     void focus(QWidget* widget);
     // The model values bound to every text field, species form and spectra.
     QVariantList boundValues() const;
-    QAction* action(const char* name) const
-    {
-        return fixture.window()->findChild<QAction*>(QLatin1String(name));
-    }
 
     MainWindowFixture fixture;
 };
@@ -126,11 +121,11 @@ void TestPendingField::saveTakesTheFocusedField()
     const QString path = fixture.filePath(QStringLiteral("benzene.json"));
     {
         const FileDialogAnswerer answer(path);
-        action("actionSaveSpecies")->trigger();
+        fixture.trigger("actionSaveSpecies");
     }
     // Saved under its name now, Save asks nothing, so the field keeps the focus.
     typeInto(QStringLiteral("lineEditSpecies"), QStringLiteral("Benzene"));
-    action("actionSaveSpecies")->trigger();
+    fixture.trigger("actionSaveSpecies");
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -154,14 +149,14 @@ void TestPendingField::closeAsksForTheFocusedField()
 
 void TestPendingField::copyTakesTheFocusedSpectrumField()
 {
-    action("actionNew")->trigger();
+    fixture.trigger("actionNew");
     auto* spectrum = fixture.window()->findChild<SpectrumWindow*>();
     QVERIFY(spectrum);
     auto* title = spectrum->findChild<QWidget*>(QStringLiteral("lineEditTitle"));
     QVERIFY(title);
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral("He I TPES"));
-    action("actionCopy")->trigger();
+    fixture.trigger("actionCopy");
     const QJsonObject copied = QJsonDocument::fromJson(ClipboardText::get().toUtf8()).object();
     QCOMPARE(copied.value("Title").toString(), QStringLiteral("He I TPES"));
 }
@@ -210,7 +205,7 @@ void TestPendingField::untouchedFieldKeepsItsText()
     // Away from every field, Save writes the document as loaded.
     auto* away = fixture.window()->findChild<QWidget*>(QStringLiteral("buttonDownload"));
     focus(away);
-    action("actionSaveSpecies")->trigger();
+    fixture.trigger("actionSaveSpecies");
     const QByteArray saved = TestFiles::read(path);
     QVERIFY(!saved.isEmpty());
     const QVariantList loaded = boundValues();
@@ -224,7 +219,7 @@ void TestPendingField::untouchedFieldKeepsItsText()
         case Leaving::FocusMoved:
             break;
         case Leaving::Saved:
-            action("actionSaveSpecies")->trigger();
+            fixture.trigger("actionSaveSpecies");
             QVERIFY2(TestFiles::read(path) == saved, qPrintable(field->objectName()));
             break;
         case Leaving::TypedAndDeleted:
