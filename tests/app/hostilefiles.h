@@ -3,7 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "spectrum/spectrumwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 #include "tests/support/testfiles.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 
@@ -21,7 +21,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 QByteArray speciesFile(const QString& name)
@@ -82,7 +81,6 @@ class TestChangeOnDisk : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -101,45 +99,34 @@ private slots:
     void watchEndsWithTheDocument();
 
 private:
-    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
     void drop(const QString& path);
     void open(const QString& name);
-    QFrame* bar() const { return window->findChild<QFrame*>("fileChangedBar"); }
+    QFrame* bar() const { return fixture.window()->findChild<QFrame*>("fileChangedBar"); }
     QString barText() const { return bar()->findChild<QLabel*>("fileChangedText")->text(); }
     QPushButton* barButton(const char* name) const
     {
         return bar()->findChild<QPushButton*>(QString::fromLatin1(name));
     }
-    QFileSystemWatcher* watcher() const { return window->findChild<QFileSystemWatcher*>(); }
+    QFileSystemWatcher* watcher() const
+    {
+        return fixture.window()->findChild<QFileSystemWatcher*>();
+    }
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
+    MainWindowFixture fixture;
     QString path;
-    std::unique_ptr<MainWindow> window;
 };
-
-void TestChangeOnDisk::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestChangeOnDisk::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    path = folder->filePath(QStringLiteral("CH4.json"));
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start());
+    path = fixture.filePath(QStringLiteral("CH4.json"));
     QVERIFY(bar());
     QVERIFY(watcher());
 }
 
 void TestChangeOnDisk::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 // Opens a species file of that name in the test's folder, as another program
@@ -147,7 +134,7 @@ void TestChangeOnDisk::cleanup()
 void TestChangeOnDisk::open(const QString& name)
 {
     QVERIFY(TestFiles::write(path, speciesFile(name)));
-    QVERIFY(window->loadSpeciesFile(path));
+    QVERIFY(fixture.window()->loadSpeciesFile(path));
 }
 
 // As the toolkit hands a drop to the window, which takes drops itself.
@@ -156,7 +143,7 @@ void TestChangeOnDisk::drop(const QString& dropped)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(dropped)});
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject*>(window.get())->event(&event);
+    static_cast<QObject*>(fixture.window())->event(&event);
 }
 
 void TestChangeOnDisk::saveAfterAChangeOnDisk_data()
@@ -241,18 +228,18 @@ void TestChangeOnDisk::saveAfterAChangeOnDisk()
     QFETCH(QString, fileHolds);
 
     if (known == "saved") {
-        MainWindowDriver::editName(window.get(), "Methane");
+        fixture.editName("Methane");
         const FileDialogAnswerer dialogs(path);
-        trigger("actionSaveSpeciesAs");
+        fixture.trigger("actionSaveSpeciesAs");
     } else {
         QVERIFY(TestFiles::write(path, speciesFile("Methane")));
         if (known == "opened")
-            QVERIFY(window->loadSpeciesFile(path));
+            QVERIFY(fixture.window()->loadSpeciesFile(path));
         else
             drop(path);
     }
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json"));
-    MainWindowDriver::editName(window.get(), ours);
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("CH4.json"));
+    fixture.editName(ours);
 
     if (change == "rewritten")
         QVERIFY(TestFiles::replace(path, theirs));
@@ -263,11 +250,11 @@ void TestChangeOnDisk::saveAfterAChangeOnDisk()
     else if (change == "deleted")
         QVERIFY(QFile::remove(path));
 
-    const QString otherPath = folder->filePath(QStringLiteral("CH4-mine.json"));
+    const QString otherPath = fixture.filePath(QStringLiteral("CH4-mine.json"));
     {
         const MessageBoxCatcher boxes(QStringList{answer});
         const FileDialogAnswerer dialogs(otherPath);
-        trigger("actionSaveSpecies");
+        fixture.trigger("actionSaveSpecies");
         QCOMPARE(dialogs.dialogs().size(), answer == "Save As…" ? 1 : 0);
         if (box.isEmpty()) {
             QVERIFY(boxes.boxes().isEmpty());
@@ -276,7 +263,7 @@ void TestChangeOnDisk::saveAfterAChangeOnDisk()
             const MessageBoxCatcher::Box& shown = boxes.boxes().first();
             const ExpectedBox expected = expectedBox(box, path);
             QCOMPARE(shown.icon, QMessageBox::Question);
-            QCOMPARE(shown.parent.data(), window.get());
+            QCOMPARE(shown.parent.data(), fixture.window());
             QCOMPARE(shown.title, expected.title);
             QCOMPARE(shown.text, expected.text);
             QCOMPARE(shown.informativeText, expected.informativeText);
@@ -293,9 +280,10 @@ void TestChangeOnDisk::saveAfterAChangeOnDisk()
         QVERIFY(!QFile::exists(path));
     if (answer == "Save As…") {
         QCOMPARE(savedName(otherPath), ours);
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4-mine.json"));
+        QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("CH4-mine.json"));
     } else {
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json", answer == "Cancel"));
+        QCOMPARE(fixture.window()->windowTitle(),
+                 MainWindowDriver::title("CH4.json", answer == "Cancel"));
     }
 }
 
@@ -316,22 +304,22 @@ void TestChangeOnDisk::promptedSaveAsksToo()
     QFETCH(bool, closed);
 
     QVERIFY(TestFiles::write(path, speciesFile("Methane")));
-    QVERIFY(window->loadSpeciesFile(path));
-    MainWindowDriver::editName(window.get(), ours);
+    QVERIFY(fixture.window()->loadSpeciesFile(path));
+    fixture.editName(ours);
     QVERIFY(TestFiles::replace(path, theirs));
 
     {
         const MessageBoxCatcher boxes(QStringList{"Save", answer});
-        trigger("actionExit");
+        fixture.trigger("actionExit");
         QCOMPARE(boxes.boxes().size(), 2);
         QCOMPARE(boxes.boxes().last().text, "The file was changed on disk.");
     }
-    QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(fixture.window()->isVisible(), !closed);
     if (closed) {
         QCOMPARE(savedName(path), ours);
     } else {
         QCOMPARE(TestFiles::read(path), theirs);
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json", true));
+        QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("CH4.json", true));
     }
 }
 
@@ -343,8 +331,8 @@ void TestChangeOnDisk::ownSavesAskNothing()
     QSignalSpy fileSignals(watcher(), &QFileSystemWatcher::fileChanged);
     QSignalSpy folderSignals(watcher(), &QFileSystemWatcher::directoryChanged);
     for (const QString& name : QStringList{"Methane, edited", "Methane, edited again"}) {
-        MainWindowDriver::editName(window.get(), name);
-        trigger("actionSaveSpecies");
+        fixture.editName(name);
+        fixture.trigger("actionSaveSpecies");
         QCOMPARE(savedName(path), name);
         QTRY_VERIFY(fileSignals.count() + folderSignals.count() > 0);
         QVERIFY(bar()->isHidden());
@@ -387,7 +375,7 @@ void TestChangeOnDisk::barTellsOfTheChange()
 
     open("Methane");
     if (edited == "before")
-        MainWindowDriver::editName(window.get(), ours);
+        fixture.editName(ours);
     QVERIFY(bar()->isHidden());
     if (change == "replaced")
         QVERIFY(TestFiles::replace(path, theirs));
@@ -397,12 +385,12 @@ void TestChangeOnDisk::barTellsOfTheChange()
         QVERIFY(QFile::remove(path));
     QTRY_VERIFY(bar()->isVisible());
     if (edited == "after")
-        MainWindowDriver::editName(window.get(), ours);
+        fixture.editName(ours);
     QCOMPARE(barText(), text);
     QCOMPARE(barButton("buttonReload")->isVisible(), reload);
     QVERIFY(barButton("buttonIgnore")->isVisible());
     // Nothing was read or written by the change.
-    QCOMPARE(MainWindowDriver::nameShown(window.get()), edited == "no" ? "Methane" : ours);
+    QCOMPARE(fixture.nameShown(), edited == "no" ? "Methane" : ours);
 }
 
 void TestChangeOnDisk::barGoesWhenTheFileIsBack()
@@ -435,7 +423,7 @@ void TestChangeOnDisk::reloadReadsTheFileAgain()
 
     open("Methane");
     if (edited)
-        MainWindowDriver::editName(window.get(), ours);
+        fixture.editName(ours);
     QVERIFY(TestFiles::replace(path, theirs));
     QTRY_VERIFY(bar()->isVisible());
     {
@@ -445,18 +433,17 @@ void TestChangeOnDisk::reloadReadsTheFileAgain()
     }
     if (!reloaded) {
         QVERIFY(bar()->isVisible());
-        QCOMPARE(MainWindowDriver::nameShown(window.get()), ours);
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json", true));
+        QCOMPARE(fixture.nameShown(), ours);
+        QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("CH4.json", true));
         return;
     }
     QVERIFY(bar()->isHidden());
-    QCOMPARE(MainWindowDriver::nameShown(window.get()),
-             QStringLiteral("Methane, as another program saved it"));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json"));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane, as another program saved it"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("CH4.json"));
     // What was reloaded is what Save may now write over.
     const MessageBoxCatcher boxes;
-    MainWindowDriver::editName(window.get(), ours);
-    trigger("actionSaveSpecies");
+    fixture.editName(ours);
+    fixture.trigger("actionSaveSpecies");
     QVERIFY(boxes.boxes().isEmpty());
     QCOMPARE(savedName(path), ours);
 }
@@ -464,17 +451,17 @@ void TestChangeOnDisk::reloadReadsTheFileAgain()
 void TestChangeOnDisk::ignoreHidesTheBarUntilTheNextChange()
 {
     open("Methane");
-    MainWindowDriver::editName(window.get(), ours);
+    fixture.editName(ours);
     QVERIFY(TestFiles::replace(path, theirs));
     QTRY_VERIFY(bar()->isVisible());
     barButton("buttonIgnore")->click();
     QVERIFY(bar()->isHidden());
-    QCOMPARE(MainWindowDriver::nameShown(window.get()), ours);
+    QCOMPARE(fixture.nameShown(), ours);
 
     // The change is still there for Save to ask about.
     {
         const MessageBoxCatcher boxes(QMessageBox::Cancel);
-        trigger("actionSaveSpecies");
+        fixture.trigger("actionSaveSpecies");
         QCOMPARE(boxes.boxes().size(), 1);
     }
     QCOMPARE(TestFiles::read(path), theirs);
@@ -498,7 +485,7 @@ void TestChangeOnDisk::watchEndsWithTheDocument()
 
     open("Methane");
     QCOMPARE(watcher()->files(), QStringList{path});
-    QCOMPARE(watcher()->directories(), QStringList{folder->path()});
+    QCOMPARE(watcher()->directories(), QStringList{fixture.folderPath()});
     QVERIFY(TestFiles::replace(path, theirs));
     QTRY_VERIFY(bar()->isVisible());
 
@@ -506,12 +493,12 @@ void TestChangeOnDisk::watchEndsWithTheDocument()
     QVERIFY(otherFolder.isValid());
     const QString otherPath = otherFolder.filePath(QStringLiteral("C2H6.json"));
     if (operation == "clean") {
-        trigger("actionClean");
+        fixture.trigger("actionClean");
         QVERIFY(watcher()->files().isEmpty());
         QVERIFY(watcher()->directories().isEmpty());
     } else {
         QVERIFY(TestFiles::write(otherPath, speciesFile("Ethane")));
-        QVERIFY(window->loadSpeciesFile(otherPath));
+        QVERIFY(fixture.window()->loadSpeciesFile(otherPath));
         QCOMPARE(watcher()->files(), QStringList{otherPath});
         QCOMPARE(watcher()->directories(), QStringList{otherFolder.path()});
     }

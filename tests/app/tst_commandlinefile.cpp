@@ -1,8 +1,8 @@
 #include "app/editorcommandline.h"
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 
@@ -11,10 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 const QString startTitle = QStringLiteral("QUORVEL Entry Edit");
@@ -47,7 +44,6 @@ class TestCommandLineFile : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -64,57 +60,47 @@ private:
     // name, and lets the event loop run what they ask.
     void start(const QStringList& arguments);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
     QString startFolder;
 };
 
-void TestCommandLineFile::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
-
 void TestCommandLineFile::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
     startFolder = QDir::currentPath();
-    window = std::make_unique<MainWindow>();
-    window->show();
+    QVERIFY(fixture.start(MainWindowFixture::Showing::Shown));
 }
 
 void TestCommandLineFile::cleanup()
 {
-    window.reset();
+    // Out of the folder before it goes.
     QDir::setCurrent(startFolder);
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 void TestCommandLineFile::start(const QStringList& arguments)
 {
     EditorCommandLine commandLine;
     commandLine.process(QStringList{QStringLiteral("quorvel-entry-edit")} + arguments);
-    commandLine.startIn(window.get());
+    commandLine.startIn(fixture.window());
     // Not before the event loop runs, so that the file opens over the shown
     // window.
-    QCOMPARE(window->windowTitle(), startTitle);
+    QCOMPARE(fixture.window()->windowTitle(), startTitle);
     QCoreApplication::processEvents();
 }
 
 void TestCommandLineFile::speciesFileOpensAtStart()
 {
-    const QString path = folder->filePath(QStringLiteral("water.json"));
+    const QString path = fixture.filePath(QStringLiteral("water.json"));
     QVERIFY(TestFiles::write(path, speciesFile()));
     const MessageBoxCatcher catcher;
 
     start({path});
 
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("water.json")));
-    QCOMPARE(MainWindowDriver::nameShown(window.get()), QStringLiteral("Water"));
-    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1);
-    QCOMPARE(window->lastfolder(), folder->path());
+    QCOMPARE(fixture.window()->windowTitle(),
+             MainWindowDriver::title(QStringLiteral("water.json")));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Water"));
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
+    QCOMPARE(fixture.window()->lastfolder(), fixture.folderPath());
     QVERIFY(catcher.boxes().isEmpty());
 }
 
@@ -139,10 +125,10 @@ void TestCommandLineFile::refusedFileGetsOpensBox()
     QFETCH(QByteArray, contents);
     QFETCH(QString, title);
     QFETCH(QString, text);
-    const QString path = folder->filePath(QStringLiteral("entry.json"));
+    const QString path = fixture.filePath(QStringLiteral("entry.json"));
     if (!contents.isEmpty())
         QVERIFY(TestFiles::write(path, contents));
-    const QString folderBefore = window->lastfolder();
+    const QString folderBefore = fixture.window()->lastfolder();
     const MessageBoxCatcher catcher;
 
     start({path});
@@ -152,24 +138,25 @@ void TestCommandLineFile::refusedFileGetsOpensBox()
     QCOMPARE(box.title, title);
     QCOMPARE(box.text, text.arg(path));
     QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(box.parent.data(), fixture.window());
     // The editor goes on with the empty document of a start without a file.
-    QCOMPARE(window->windowTitle(), startTitle);
-    QVERIFY(MainWindowDriver::spectrumWindows(window.get()).isEmpty());
-    QCOMPARE(window->lastfolder(), folderBefore);
+    QCOMPARE(fixture.window()->windowTitle(), startTitle);
+    QVERIFY(fixture.spectrumWindows().isEmpty());
+    QCOMPARE(fixture.window()->lastfolder(), folderBefore);
 }
 
 void TestCommandLineFile::relativeNameOpensByWholePath()
 {
-    QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("water.json")), speciesFile()));
-    QVERIFY(QDir::setCurrent(folder->path()));
+    QVERIFY(TestFiles::write(fixture.filePath(QStringLiteral("water.json")), speciesFile()));
+    QVERIFY(QDir::setCurrent(fixture.folderPath()));
     const MessageBoxCatcher catcher;
 
     start({QStringLiteral("water.json")});
 
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("water.json")));
+    QCOMPARE(fixture.window()->windowTitle(),
+             MainWindowDriver::title(QStringLiteral("water.json")));
     // Kept as a whole path, it stays right once the editor works elsewhere.
-    QCOMPARE(window->lastfolder(), QDir(folder->path()).absolutePath());
+    QCOMPARE(fixture.window()->lastfolder(), QDir(fixture.folderPath()).absolutePath());
     QVERIFY(catcher.boxes().isEmpty());
 }
 
@@ -179,8 +166,8 @@ void TestCommandLineFile::noFileLeavesTheStartAsItIs()
 
     start({});
 
-    QCOMPARE(window->windowTitle(), startTitle);
-    QVERIFY(MainWindowDriver::spectrumWindows(window.get()).isEmpty());
+    QCOMPARE(fixture.window()->windowTitle(), startTitle);
+    QVERIFY(fixture.spectrumWindows().isEmpty());
     QVERIFY(catcher.boxes().isEmpty());
 }
 
@@ -198,7 +185,7 @@ void TestCommandLineFile::helpNamesTheFile()
 
 void TestCommandLineFile::moreThanOneFileIsRefused()
 {
-    const QString path = folder->filePath(QStringLiteral("water.json"));
+    const QString path = fixture.filePath(QStringLiteral("water.json"));
     QVERIFY(TestFiles::write(path, speciesFile()));
     QProcess process;
     process.start(QStringLiteral(EDITOR_PROGRAM), {path, path});

@@ -1,10 +1,11 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
+#include "spectrum/spectrumwindow.h"
 #include "tests/support/completespecies.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 
@@ -14,13 +15,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <algorithm>
-#include <memory>
 
 // The checker's findings on the open document, shown in the status bar after
 // an open and after a save, with neither changed by them.
@@ -29,7 +28,6 @@ class TestDocumentCheck : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -47,47 +45,36 @@ private:
     QString countShown() const;
     QStringList listShown() const;
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
-
-void TestDocumentCheck::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestDocumentCheck::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start());
 }
 
 void TestDocumentCheck::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 QString TestDocumentCheck::write(const QString& name, const QJsonObject& document)
 {
-    const QString path = folder->filePath(name);
+    const QString path = fixture.filePath(name);
     return TestFiles::write(path, QJsonDocument(document).toJson()) ? path : QString();
 }
 
 QString TestDocumentCheck::countShown() const
 {
-    const auto* label = window->statusBar()->findChild<QLabel*>(QStringLiteral("labelFindings"));
+    const auto* label =
+        fixture.window()->statusBar()->findChild<QLabel*>(QStringLiteral("labelFindings"));
     return label && label->isVisible() ? label->text() : QString();
 }
 
 QStringList TestDocumentCheck::listShown() const
 {
-    const auto* label = window->statusBar()->findChild<QLabel*>(QStringLiteral("labelFindings"));
+    const auto* label =
+        fixture.window()->statusBar()->findChild<QLabel*>(QStringLiteral("labelFindings"));
     if (!label || !label->isVisible())
         return {};
     return QTextDocumentFragment::fromHtml(label->toolTip()).toPlainText().split(u'\n');
@@ -96,11 +83,11 @@ QStringList TestDocumentCheck::listShown() const
 void TestDocumentCheck::cleanDocumentShowsNothing()
 {
     const MessageBoxCatcher boxes;
-    QVERIFY(window->loadSpeciesFile(write("benzene.json", CompleteSpecies::document())));
+    QVERIFY(fixture.window()->loadSpeciesFile(write("benzene.json", CompleteSpecies::document())));
     QCOMPARE(countShown(), QString());
-    QVERIFY(window->saveSpecies());
+    QVERIFY(fixture.window()->saveSpecies());
     QCOMPARE(countShown(), QString());
-    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    QVERIFY(fixture.window()->statusBar()->currentMessage().isEmpty());
     QVERIFY(boxes.boxes().isEmpty());
 }
 
@@ -141,33 +128,33 @@ void TestDocumentCheck::findingsAfterOpen()
     QFETCH(QStringList, list);
 
     const MessageBoxCatcher boxes;
-    QVERIFY(window->loadSpeciesFile(write("species.json", document)));
+    QVERIFY(fixture.window()->loadSpeciesFile(write("species.json", document)));
     QCOMPARE(countShown(), count);
     QCOMPARE(listShown(), list);
     // The open itself is as it was: no box, no mark.
     QVERIFY(boxes.boxes().isEmpty());
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("species.json"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("species.json"));
 }
 
 void TestDocumentCheck::findingsFollowTheSave()
 {
     const MessageBoxCatcher boxes;
     const QString path = write("benzene.json", CompleteSpecies::document());
-    QVERIFY(window->loadSpeciesFile(path));
-    auto* model = window->findChild<SpeciesModel*>();
+    QVERIFY(fixture.window()->loadSpeciesFile(path));
+    auto* model = fixture.window()->findChild<SpeciesModel*>();
 
     QVERIFY(model->setData(model->index(0, SpeciesModel::CASColumn), "71-43-3"));
     QCOMPARE(countShown(), QString());
-    QVERIFY(window->saveSpecies());
+    QVERIFY(fixture.window()->saveSpecies());
     QCOMPARE(countShown(), "Check: 1 error");
     QCOMPARE(listShown(), QStringList{"error: Species/CAS: 71-43-3 fails its check digit"});
     QCOMPARE(QJsonDocument::fromJson(TestFiles::read(path))["Species"]["CAS"], "71-43-3");
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("benzene.json"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("benzene.json"));
 
     QVERIFY(model->setData(model->index(0, SpeciesModel::CASColumn), "71-43-2"));
     {
-        const FileDialogAnswerer answerer(folder->filePath("fixed.json"));
-        MainWindowDriver::trigger(window.get(), "actionSaveSpeciesAs");
+        const FileDialogAnswerer answerer(fixture.filePath("fixed.json"));
+        fixture.trigger("actionSaveSpeciesAs");
     }
     QCOMPARE(countShown(), QString());
     QVERIFY(boxes.boxes().isEmpty());
@@ -179,10 +166,10 @@ void TestDocumentCheck::spectraOutOfSightStayUnfilled()
 {
     QJsonObject document = CompleteSpecies::document();
     document.insert("Dataset3", CompleteSpecies::experiment());
-    QVERIFY(window->loadSpeciesFile(write("three.json", document)));
+    QVERIFY(fixture.window()->loadSpeciesFile(write("three.json", document)));
     QCOMPARE(countShown(), QString());
 
-    const QList<SpectrumWindow*> spectra = MainWindowDriver::spectrumWindows(window.get());
+    const QList<SpectrumWindow*> spectra = fixture.spectrumWindows();
     QCOMPARE(spectra.size(), 3);
     const auto unfilled = [&spectra] {
         return std::count_if(spectra.begin(), spectra.end(), [](const SpectrumWindow* spectrum) {
@@ -200,15 +187,16 @@ void TestDocumentCheck::cleanAndFailedOpen()
     const QString broken =
         write("broken.json",
               CompleteSpecies::changed(CompleteSpecies::document(), "Species/CAS", "1-1-1"));
-    QVERIFY(window->loadSpeciesFile(broken));
+    QVERIFY(fixture.window()->loadSpeciesFile(broken));
     QCOMPARE(countShown(), "Check: 1 error");
 
     // A file that is refused leaves the open document, and its findings, as they were.
-    QVERIFY(!window->loadSpeciesFile(write("spectrum.json", QJsonObject{{"Type", "Spectrum v1"}})));
+    QVERIFY(!fixture.window()->loadSpeciesFile(
+        write("spectrum.json", QJsonObject{{"Type", "Spectrum v1"}})));
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(countShown(), "Check: 1 error");
 
-    MainWindowDriver::trigger(window.get(), "actionClean");
+    fixture.trigger("actionClean");
     QCOMPARE(countShown(), QString());
 }
 
@@ -219,22 +207,22 @@ void TestDocumentCheck::droppedFile()
                                                        QJsonArray{1, 2, "x", 4}));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    QDropEvent event(window->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+    QDropEvent event(fixture.window()->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
                      Qt::NoModifier);
     // Straight to the window, as its event handling hands it on.
-    static_cast<QObject*>(window.get())->event(&event);
+    static_cast<QObject*>(fixture.window())->event(&event);
     QVERIFY(event.isAccepted());
     // The document holds the point the reader made of it, 0 for the text.
     QCOMPARE(countShown(), QString());
-    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 2);
+    QCOMPARE(fixture.spectrumWindows().size(), 2);
 
     const QString unordered =
         write("unordered.json", CompleteSpecies::changed(CompleteSpecies::document(), "Dataset1/E",
                                                          QJsonArray{9.203, 9.2, 9.201, 9.202}));
     data.setUrls({QUrl::fromLocalFile(unordered)});
-    QDropEvent second(window->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+    QDropEvent second(fixture.window()->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
                       Qt::NoModifier);
-    static_cast<QObject*>(window.get())->event(&second);
+    static_cast<QObject*>(fixture.window())->event(&second);
     QCOMPARE(countShown(), "Check: 1 warning");
 }
 

@@ -1,10 +1,9 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
 #include "widgets/cleantextedit.h"
@@ -23,7 +22,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -186,7 +184,6 @@ class TestDocumentLifecycle : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -212,48 +209,28 @@ private slots:
     void waitCursorOnlyWhileLoading();
 
 private:
-    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
     void runOperation(const QString& operation, const QString& openPath);
-    QList<SpectrumWindow*> spectrumWindows() const
-    {
-        return MainWindowDriver::spectrumWindows(window.get());
-    }
     SpeciesModel* model() const;
-    QString nameShown() const;
-    void edit(const QString& name);
     void saveAs(const QString& path);
     void open(const QString& path);
     void verifyErrorBox(const BoxAnswerer::Box& box, const QString& text);
     void verifyDone(const QString& operation);
     void verifyOpenDialogStartsIn(const QString& expected);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
+    MainWindowFixture fixture;
     QString otherPath;
-    std::unique_ptr<MainWindow> window;
 };
-
-void TestDocumentLifecycle::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestDocumentLifecycle::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    otherPath = folder->filePath(QStringLiteral("C2H6.json"));
+    QVERIFY(fixture.start());
+    otherPath = fixture.filePath(QStringLiteral("C2H6.json"));
     QVERIFY(TestFiles::write(otherPath, speciesFile("Ethane", "Ethane TPES")));
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
 void TestDocumentLifecycle::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 // Close, Clean or Open as the user starts them; Open chooses openPath in its
@@ -261,42 +238,31 @@ void TestDocumentLifecycle::cleanup()
 void TestDocumentLifecycle::runOperation(const QString& operation, const QString& openPath)
 {
     if (operation == "close") {
-        trigger("actionExit");
+        fixture.trigger("actionExit");
     } else if (operation == "clean") {
-        trigger("actionClean");
+        fixture.trigger("actionClean");
     } else {
         const FileDialogAnswerer answerer(openPath);
-        trigger("actionLoadSpecies");
+        fixture.trigger("actionLoadSpecies");
     }
 }
 
 SpeciesModel* TestDocumentLifecycle::model() const
 {
-    return window->findChild<SpeciesModel*>();
-}
-
-QString TestDocumentLifecycle::nameShown() const
-{
-    return window->findChild<CleanTextEdit*>(QStringLiteral("lineEditSpecies"))->cleanedHtml();
-}
-
-// A change of the species record, which marks the document.
-void TestDocumentLifecycle::edit(const QString& name)
-{
-    QVERIFY(model()->setData(model()->index(0, SpeciesModel::NameColumn), name));
+    return fixture.window()->findChild<SpeciesModel*>();
 }
 
 void TestDocumentLifecycle::saveAs(const QString& path)
 {
     const FileDialogAnswerer answerer(path);
-    trigger("actionSaveSpeciesAs");
+    fixture.trigger("actionSaveSpeciesAs");
     QCOMPARE(answerer.dialogs().size(), 1);
 }
 
 void TestDocumentLifecycle::open(const QString& path)
 {
     const FileDialogAnswerer answerer(path);
-    trigger("actionLoadSpecies");
+    fixture.trigger("actionLoadSpecies");
     QCOMPARE(answerer.dialogs().size(), 1);
 }
 
@@ -306,25 +272,25 @@ void TestDocumentLifecycle::verifyErrorBox(const BoxAnswerer::Box& box, const QS
     QCOMPARE(box.text, text);
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(box.parent.data(), fixture.window());
 }
 
 // What a close, Clean or Open of the other file leaves once it went on.
 void TestDocumentLifecycle::verifyDone(const QString& operation)
 {
     if (operation == "close") {
-        QVERIFY(!window->isVisible());
+        QVERIFY(!fixture.window()->isVisible());
         return;
     }
-    QVERIFY(window->isVisible());
-    const QList<SpectrumWindow*> windows = spectrumWindows();
+    QVERIFY(fixture.window()->isVisible());
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     if (operation == "clean") {
-        QCOMPARE(window->windowTitle(), untitled);
-        QCOMPARE(nameShown(), QString());
+        QCOMPARE(fixture.window()->windowTitle(), untitled);
+        QCOMPARE(fixture.nameShown(), QString());
         QVERIFY(windows.isEmpty());
     } else {
-        QCOMPARE(window->windowTitle(), titleOf("C2H6.json", false));
-        QCOMPARE(nameShown(), QStringLiteral("Ethane"));
+        QCOMPARE(fixture.window()->windowTitle(), titleOf("C2H6.json", false));
+        QCOMPARE(fixture.nameShown(), QStringLiteral("Ethane"));
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.first()->toJson().value("Title").toString(),
                  QStringLiteral("Ethane TPES"));
@@ -333,42 +299,42 @@ void TestDocumentLifecycle::verifyDone(const QString& operation)
 
 void TestDocumentLifecycle::titleFollowsTheDocument()
 {
-    QCOMPARE(window->windowTitle(), program);
-    edit("Methane");
-    QCOMPARE(window->windowTitle(), untitled + " *");
+    QCOMPARE(fixture.window()->windowTitle(), program);
+    fixture.editName("Methane");
+    QCOMPARE(fixture.window()->windowTitle(), untitled + " *");
     {
         const BoxAnswerer answerer(BoxAnswerer::Discard);
-        trigger("actionClean");
+        fixture.trigger("actionClean");
         QCOMPARE(answerer.prompts().size(), 1);
     }
-    QCOMPARE(window->windowTitle(), untitled);
+    QCOMPARE(fixture.window()->windowTitle(), untitled);
 
     // Save on an untitled document asks for a name; the title shows the
     // name, never the folder.
-    edit("Methane");
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    fixture.editName("Methane");
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     {
         const FileDialogAnswerer answerer(path);
-        trigger("actionSaveSpecies");
+        fixture.trigger("actionSaveSpecies");
         QCOMPARE(answerer.dialogs().size(), 1);
     }
-    QCOMPARE(window->windowTitle(), titleOf("CH4.json", false));
-    edit("Methane, edited");
-    QCOMPARE(window->windowTitle(), titleOf("CH4.json", true));
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", false));
+    fixture.editName("Methane, edited");
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", true));
     {
         const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
-        trigger("actionSaveSpecies");
+        fixture.trigger("actionSaveSpecies");
         QVERIFY(answerer.dialogs().isEmpty());
     }
-    QCOMPARE(window->windowTitle(), titleOf("CH4.json", false));
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", false));
     QCOMPARE(savedName(path), QStringLiteral("Methane, edited"));
 
     open(otherPath);
-    QCOMPARE(window->windowTitle(), titleOf("C2H6.json", false));
-    trigger("actionNew");
-    QCOMPARE(window->windowTitle(), titleOf("C2H6.json", true));
-    saveAs(folder->filePath(QStringLiteral("C2H6-copy.json")));
-    QCOMPARE(window->windowTitle(), titleOf("C2H6-copy.json", false));
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("C2H6.json", false));
+    fixture.trigger("actionNew");
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("C2H6.json", true));
+    saveAs(fixture.filePath(QStringLiteral("C2H6-copy.json")));
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("C2H6-copy.json", false));
 }
 
 void TestDocumentLifecycle::promptAnswers_data()
@@ -396,11 +362,11 @@ void TestDocumentLifecycle::promptAnswers()
     QFETCH(bool, goesOn);
     QFETCH(bool, saved);
 
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
-    edit("Methane");
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
+    fixture.editName("Methane");
     saveAs(path);
-    edit("Methane, edited");
-    trigger("actionNew");
+    fixture.editName("Methane, edited");
+    fixture.trigger("actionNew");
 
     {
         const BoxAnswerer answerer{BoxAnswerer::Answer(answer)};
@@ -422,10 +388,10 @@ void TestDocumentLifecycle::promptAnswers()
         verifyDone(operation);
         return;
     }
-    QVERIFY(window->isVisible());
-    QCOMPARE(window->windowTitle(), titleOf("CH4.json", true));
-    QCOMPARE(nameShown(), QStringLiteral("Methane, edited"));
-    QCOMPARE(spectrumWindows().size(), 1);
+    QVERIFY(fixture.window()->isVisible());
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", true));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane, edited"));
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
 }
 
 void TestDocumentLifecycle::unchangedDocumentIsNotPrompted_data()
@@ -441,9 +407,9 @@ void TestDocumentLifecycle::unchangedDocumentIsNotPrompted()
 {
     QFETCH(QString, operation);
 
-    edit("Methane");
-    trigger("actionNew");
-    saveAs(folder->filePath(QStringLiteral("CH4.json")));
+    fixture.editName("Methane");
+    fixture.trigger("actionNew");
+    saveAs(fixture.filePath(QStringLiteral("CH4.json")));
     {
         const BoxAnswerer answerer;
         runOperation(operation, otherPath);
@@ -476,20 +442,20 @@ void TestDocumentLifecycle::failedSaveInThePromptStops()
 
     // Tests run as root, whom no permission stops: a parent that is a
     // regular file makes the save fail.
-    const QString plain = folder->filePath(QStringLiteral("plain"));
+    const QString plain = fixture.filePath(QStringLiteral("plain"));
     QVERIFY(TestFiles::write(plain, "text"));
     QString savedPath;
     if (failure == "folder now a file") {
-        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("sub")));
-        savedPath = folder->filePath(QStringLiteral("sub/CH4.json"));
-        edit("Methane");
+        QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("sub")));
+        savedPath = fixture.filePath(QStringLiteral("sub/CH4.json"));
+        fixture.editName("Methane");
         saveAs(savedPath);
-        QVERIFY(QDir(folder->filePath(QStringLiteral("sub"))).removeRecursively());
-        QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("sub")), "text"));
+        QVERIFY(QDir(fixture.filePath(QStringLiteral("sub"))).removeRecursively());
+        QVERIFY(TestFiles::write(fixture.filePath(QStringLiteral("sub")), "text"));
     }
-    edit("Methane, edited");
-    trigger("actionNew");
-    const QString title = window->windowTitle();
+    fixture.editName("Methane, edited");
+    fixture.trigger("actionNew");
+    const QString title = fixture.window()->windowTitle();
 
     {
         const BoxAnswerer answerer(BoxAnswerer::Save);
@@ -515,10 +481,10 @@ void TestDocumentLifecycle::failedSaveInThePromptStops()
     }
 
     // The changes are still there to be saved elsewhere.
-    QVERIFY(window->isVisible());
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(nameShown(), QStringLiteral("Methane, edited"));
-    QCOMPARE(spectrumWindows().size(), 1);
+    QVERIFY(fixture.window()->isVisible());
+    QCOMPARE(fixture.window()->windowTitle(), title);
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane, edited"));
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
     QCOMPARE(TestFiles::read(plain), QByteArray("text"));
 }
 
@@ -529,32 +495,32 @@ void TestDocumentLifecycle::fullDiskKeepsTheOldFileAndTheChanges()
         QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk.problem())));
 
     const QString path = QDir(disk.path()).filePath(QStringLiteral("CH4.json"));
-    edit("Methane");
+    fixture.editName("Methane");
     saveAs(path);
     const QByteArray old = TestFiles::read(path);
     QCOMPARE(savedName(path), QStringLiteral("Methane"));
     // Far more than the disk holds.
-    edit(QString(70 * 1024, u'x'));
-    const QString title = window->windowTitle();
+    fixture.editName(QString(70 * 1024, u'x'));
+    const QString title = fixture.window()->windowTitle();
     const QString noSpace = QStringLiteral("Cannot write %1: No space left on device").arg(path);
 
     {
         const BoxAnswerer answerer;
-        trigger("actionSaveSpecies");
+        fixture.trigger("actionSaveSpecies");
         QCOMPARE(answerer.boxes().size(), 1);
         verifyErrorBox(answerer.boxes().first(), noSpace);
     }
-    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(fixture.window()->windowTitle(), title);
 
     {
         const BoxAnswerer answerer(BoxAnswerer::Save);
-        trigger("actionExit");
+        fixture.trigger("actionExit");
         QCOMPARE(answerer.prompts().size(), 1);
         QCOMPARE(answerer.others().size(), 1);
         verifyErrorBox(answerer.others().first(), noSpace);
     }
-    QVERIFY(window->isVisible());
-    QCOMPARE(window->windowTitle(), title);
+    QVERIFY(fixture.window()->isVisible());
+    QCOMPARE(fixture.window()->windowTitle(), title);
     // Nothing half-written is left beside the old file either.
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"CH4.json"});
     QCOMPARE(TestFiles::read(path), old);
@@ -574,15 +540,15 @@ void TestDocumentLifecycle::failedSaveAsKeepsTheOldPath()
 {
     QFETCH(bool, titled);
 
-    const QString plain = folder->filePath(QStringLiteral("plain"));
+    const QString plain = fixture.filePath(QStringLiteral("plain"));
     QVERIFY(TestFiles::write(plain, "text"));
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
-    edit("Methane");
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
+    fixture.editName("Methane");
     if (titled)
         saveAs(path);
-    const QString lastFolder = window->lastfolder();
-    edit("Methane, edited");
-    const QString title = window->windowTitle();
+    const QString lastFolder = fixture.window()->lastfolder();
+    fixture.editName("Methane, edited");
+    const QString title = fixture.window()->windowTitle();
     QCOMPARE(title, titled ? titleOf("CH4.json", true) : untitled + " *");
 
     const QString failed = plain + "/C2H6.json";
@@ -592,18 +558,18 @@ void TestDocumentLifecycle::failedSaveAsKeepsTheOldPath()
         QCOMPARE(answerer.boxes().size(), 1);
         verifyErrorBox(answerer.boxes().first(), cannotOpen(failed));
     }
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(window->lastfolder(), lastFolder);
+    QCOMPARE(fixture.window()->windowTitle(), title);
+    QCOMPARE(fixture.window()->lastfolder(), lastFolder);
 
     {
         const BoxAnswerer answerer;
         const FileDialogAnswerer dialogs(path);
-        trigger("actionSaveSpecies");
+        fixture.trigger("actionSaveSpecies");
         QCOMPARE(dialogs.dialogs().size(), titled ? 0 : 1);
         QVERIFY(answerer.boxes().isEmpty());
     }
     QCOMPARE(savedName(path), QStringLiteral("Methane, edited"));
-    QCOMPARE(window->windowTitle(), titleOf("CH4.json", false));
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", false));
 }
 
 void TestDocumentLifecycle::saveAsDialog_data()
@@ -631,82 +597,82 @@ void TestDocumentLifecycle::saveAsDialog()
     QFETCH(bool, stored);
     QFETCH(QString, expected);
 
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("titled")));
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("stored")));
-    edit("Methane");
+    QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("titled")));
+    QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("stored")));
+    fixture.editName("Methane");
     if (titled)
-        saveAs(folder->filePath(QStringLiteral("titled/CH4.json")));
+        saveAs(fixture.filePath(QStringLiteral("titled/CH4.json")));
     if (stored)
-        window->setlastfolder(folder->filePath(QStringLiteral("stored/earlier.json")));
-    edit("Methane, edited");
-    const QString title = window->windowTitle();
+        fixture.window()->setlastfolder(fixture.filePath(QStringLiteral("stored/earlier.json")));
+    fixture.editName("Methane, edited");
+    const QString title = fixture.window()->windowTitle();
 
     {
         const BoxAnswerer answerer;
         const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
-        trigger(action.toLatin1().constData());
+        fixture.trigger(action.toLatin1().constData());
         QCOMPARE(dialogs.dialogs().size(), 1);
         const FileDialogAnswerer::Dialog& dialog = dialogs.dialogs().first();
         QCOMPARE(dialog.title, QStringLiteral("Save Species JSON File"));
         QCOMPARE(dialog.acceptMode, QFileDialog::AcceptSave);
         QCOMPARE(dialog.nameFilters, jsonFilters);
-        QCOMPARE(dialog.parent.data(), window.get());
-        QCOMPARE(dialog.folder, expected == "home" ? QDir::homePath() : folder->filePath(expected));
+        QCOMPARE(dialog.parent.data(), fixture.window());
+        QCOMPARE(dialog.folder, expected == "home" ? QDir::homePath() : fixture.filePath(expected));
         QVERIFY(answerer.boxes().isEmpty());
     }
-    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(fixture.window()->windowTitle(), title);
 }
 
 // A name typed without an extension is given ".json", which the Open
 // dialog shows, and the document goes on under that name.
 void TestDocumentLifecycle::saveAsAddsTheExtension()
 {
-    edit("Methane");
+    fixture.editName("Methane");
     {
         const BoxAnswerer answerer;
-        saveAs(folder->filePath(QStringLiteral("CH4")));
+        saveAs(fixture.filePath(QStringLiteral("CH4")));
         QVERIFY(answerer.boxes().isEmpty());
     }
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     QCOMPARE(savedName(path), QStringLiteral("Methane"));
-    QCOMPARE(window->windowTitle(), titleOf("CH4.json", false));
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("CH4.json", false));
 
-    edit("Methane, edited");
-    trigger("actionSaveSpecies");
+    fixture.editName("Methane, edited");
+    fixture.trigger("actionSaveSpecies");
     QCOMPARE(savedName(path), QStringLiteral("Methane, edited"));
-    QCOMPARE(TestFiles::entries(folder->path()), (QStringList{"C2H6.json", "CH4.json"}));
+    QCOMPARE(TestFiles::entries(fixture.folderPath()), (QStringList{"C2H6.json", "CH4.json"}));
 }
 
 // Cancels the Open dialog, which asks nothing, though the document has
 // changes, and changes nothing.
 void TestDocumentLifecycle::verifyOpenDialogStartsIn(const QString& expected)
 {
-    const QString title = window->windowTitle();
+    const QString title = fixture.window()->windowTitle();
     const BoxAnswerer answerer;
     const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
-    trigger("actionLoadSpecies");
+    fixture.trigger("actionLoadSpecies");
     QCOMPARE(dialogs.dialogs().size(), 1);
     const FileDialogAnswerer::Dialog& dialog = dialogs.dialogs().first();
     QCOMPARE(dialog.title, QStringLiteral("Open Species JSON File"));
     QCOMPARE(dialog.acceptMode, QFileDialog::AcceptOpen);
     QCOMPARE(dialog.nameFilters, jsonFilters);
-    QCOMPARE(dialog.parent.data(), window.get());
+    QCOMPARE(dialog.parent.data(), fixture.window());
     QCOMPARE(dialog.folder, expected);
     QVERIFY(answerer.boxes().isEmpty());
-    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(fixture.window()->windowTitle(), title);
 }
 
 void TestDocumentLifecycle::openDialogStartsInTheLastFolder()
 {
-    edit("Methane");
+    fixture.editName("Methane");
     verifyOpenDialogStartsIn(QDir::homePath());
     if (QTest::currentTestFailed())
         return;
 
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("sub")));
-    saveAs(folder->filePath(QStringLiteral("sub/CH4.json")));
-    edit("Methane, edited");
-    verifyOpenDialogStartsIn(folder->filePath(QStringLiteral("sub")));
+    QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("sub")));
+    saveAs(fixture.filePath(QStringLiteral("sub/CH4.json")));
+    fixture.editName("Methane, edited");
+    verifyOpenDialogStartsIn(fixture.filePath(QStringLiteral("sub")));
 }
 
 void TestDocumentLifecycle::openFailure_data()
@@ -775,19 +741,19 @@ void TestDocumentLifecycle::openFailure()
     QFETCH(bool, edited);
 
     if (!given.isNull())
-        QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("given.json")), given));
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(TestFiles::write(fixture.filePath(QStringLiteral("given.json")), given));
+    QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("folder")));
     if (edited) {
-        edit("Methane");
-        trigger("actionNew");
+        fixture.editName("Methane");
+        fixture.trigger("actionNew");
     } else {
-        QVERIFY(window->loadSpeciesFile(otherPath));
+        QVERIFY(fixture.window()->loadSpeciesFile(otherPath));
     }
-    const QString titleBefore = window->windowTitle();
+    const QString titleBefore = fixture.window()->windowTitle();
     QCOMPARE(titleBefore, edited ? untitled + " *" : titleOf("C2H6.json", false));
-    const QString nameBefore = nameShown();
-    const QString folderBefore = window->lastfolder();
-    const QString path = folder->filePath(chosen);
+    const QString nameBefore = fixture.nameShown();
+    const QString folderBefore = fixture.window()->lastfolder();
+    const QString path = fixture.filePath(chosen);
 
     {
         // Discarded, yet the document stays: the checks come after the prompt.
@@ -800,12 +766,12 @@ void TestDocumentLifecycle::openFailure()
         QCOMPARE(box.text, text.arg(path));
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(box.parent.data(), window.get());
+        QCOMPARE(box.parent.data(), fixture.window());
     }
-    QCOMPARE(window->windowTitle(), titleBefore);
-    QCOMPARE(nameShown(), nameBefore);
-    QCOMPARE(spectrumWindows().size(), 1);
-    QCOMPARE(window->lastfolder(), folderBefore);
+    QCOMPARE(fixture.window()->windowTitle(), titleBefore);
+    QCOMPARE(fixture.nameShown(), nameBefore);
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
+    QCOMPARE(fixture.window()->lastfolder(), folderBefore);
 }
 
 void TestDocumentLifecycle::cleanEmptiesTheDocument()
@@ -815,34 +781,35 @@ void TestDocumentLifecycle::cleanEmptiesTheDocument()
     QImage picture(32, 24, QImage::Format_ARGB32);
     picture.fill(Qt::darkCyan);
     QVERIFY(model()->setData(model()->index(0, SpeciesModel::ImageColumn), picture));
-    trigger("actionNew");
-    trigger("actionNew");
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    fixture.trigger("actionNew");
+    fixture.trigger("actionNew");
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     saveAs(path);
     const QByteArray saved = TestFiles::read(path);
-    auto* label = window->findChild<QLabel*>(QStringLiteral("imageLabel"));
+    auto* label = fixture.window()->findChild<QLabel*>(QStringLiteral("imageLabel"));
     QVERIFY(!label->pixmap().isNull());
 
     {
         const BoxAnswerer answerer;
-        trigger("actionClean");
+        fixture.trigger("actionClean");
         QVERIFY(answerer.boxes().isEmpty());
     }
     const QList<CleanTextEdit*> fields =
-        window->findChild<QDockWidget*>(QStringLiteral("speciesDock"))
+        fixture.window()
+            ->findChild<QDockWidget*>(QStringLiteral("speciesDock"))
             ->findChildren<CleanTextEdit*>();
     QCOMPARE(fields.size(), 11);
     for (const CleanTextEdit* field : fields)
         QVERIFY2(field->cleanedHtml().isEmpty(), qPrintable(field->objectName()));
     QVERIFY(label->pixmap().isNull());
     QVERIFY(model()->getImage().isNull());
-    QVERIFY(spectrumWindows().isEmpty());
-    QCOMPARE(window->windowTitle(), untitled);
+    QVERIFY(fixture.spectrumWindows().isEmpty());
+    QCOMPARE(fixture.window()->windowTitle(), untitled);
     QCOMPARE(TestFiles::read(path), saved);
 
     // Untitled again: Save asks for a name.
     const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
-    trigger("actionSaveSpecies");
+    fixture.trigger("actionSaveSpecies");
     QCOMPARE(dialogs.dialogs().size(), 1);
 }
 
@@ -851,18 +818,18 @@ void TestDocumentLifecycle::cleanEmptiesTheDocument()
 void TestDocumentLifecycle::cleanLaysOutNoSpectrum()
 {
     for (int i = 0; i < 3; ++i)
-        trigger("actionNew");
-    auto* area = window->findChild<QMdiArea*>();
+        fixture.trigger("actionNew");
+    auto* area = fixture.window()->findChild<QMdiArea*>();
     area->setActiveSubWindow(area->subWindowList(QMdiArea::CreationOrder).first());
     QCoreApplication::processEvents();
     {
         const BoxAnswerer answerer(BoxAnswerer::Discard);
         const SpectrumResizeCounter resizes;
-        trigger("actionClean");
+        fixture.trigger("actionClean");
         QCoreApplication::processEvents();
         QCOMPARE(resizes.count(), 0);
     }
-    QVERIFY(spectrumWindows().isEmpty());
+    QVERIFY(fixture.spectrumWindows().isEmpty());
 }
 
 // A spectrum brought to the front is laid out to the size of the area and
@@ -875,9 +842,9 @@ void TestDocumentLifecycle::onlyTheFirstSpectrumComesToTheFront()
         document.insert(QStringLiteral("Dataset%1").arg(number),
                         QJsonObject{{"Title", QStringLiteral("Band %1").arg(number)}});
     }
-    const QString path = folder->filePath(QStringLiteral("five.json"));
+    const QString path = fixture.filePath(QStringLiteral("five.json"));
     QVERIFY(TestFiles::write(path, QJsonDocument(document).toJson()));
-    auto* area = window->findChild<QMdiArea*>();
+    auto* area = fixture.window()->findChild<QMdiArea*>();
     QList<const QMdiSubWindow*> broughtUp;
     const QObject context;
     connect(area, &QMdiArea::subWindowActivated, &context,
@@ -893,9 +860,9 @@ void TestDocumentLifecycle::onlyTheFirstSpectrumComesToTheFront()
 
     broughtUp.clear();
     const BoxAnswerer answerer(BoxAnswerer::Discard);
-    trigger("actionClean");
+    fixture.trigger("actionClean");
     QVERIFY(broughtUp.isEmpty());
-    QVERIFY(spectrumWindows().isEmpty());
+    QVERIFY(fixture.spectrumWindows().isEmpty());
 }
 
 void TestDocumentLifecycle::waitCursorOnlyWhileLoading()
@@ -910,7 +877,7 @@ void TestDocumentLifecycle::waitCursorOnlyWhileLoading()
     });
     QVERIFY(!QGuiApplication::overrideCursor());
     open(otherPath);
-    QCOMPARE(window->windowTitle(), titleOf("C2H6.json", false));
+    QCOMPARE(fixture.window()->windowTitle(), titleOf("C2H6.json", false));
     QVERIFY(!shapes.isEmpty());
     QCOMPARE(shapes, QList<int>(shapes.size(), int(Qt::WaitCursor)));
     QVERIFY(!QGuiApplication::overrideCursor());

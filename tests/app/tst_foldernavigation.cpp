@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
 #include "tests/app/progresswatcher.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 
@@ -13,10 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 // A species file whose Name is its own file name, so that what opened shows.
@@ -54,7 +51,6 @@ class TestFolderNavigation : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -81,40 +77,24 @@ private slots:
     void discardedPromptOpensTheFile();
 
 private:
-    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
     // Species files for the names starting with "s:", spectrum files for "p:",
     // anything else for "x:", all in the test's folder.
     void createFiles(const QStringList& entries);
     void open(const QString& name);
-    QString nameShown() const { return MainWindowDriver::nameShown(window.get()); }
-    void edit(const QString& name) { MainWindowDriver::editName(window.get(), name); }
     void verifyBox(const MessageBoxCatcher::Box& box, QMessageBox::Icon icon, const QString& title,
                    const QString& text);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
-
-void TestFolderNavigation::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestFolderNavigation::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start());
 }
 
 void TestFolderNavigation::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 void TestFolderNavigation::createFiles(const QStringList& entries)
@@ -125,14 +105,14 @@ void TestFolderNavigation::createFiles(const QStringList& entries)
         const QByteArray bytes = kind == "s"   ? speciesFile(name)
                                  : kind == "p" ? spectrumFile()
                                                : QByteArray("not JSON");
-        QVERIFY2(TestFiles::write(folder->filePath(name), bytes), qPrintable(name));
+        QVERIFY2(TestFiles::write(fixture.filePath(name), bytes), qPrintable(name));
     }
 }
 
 void TestFolderNavigation::open(const QString& name)
 {
-    QVERIFY(window->loadSpeciesFile(folder->filePath(name)));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QFileInfo(name).fileName()));
+    QVERIFY(fixture.window()->loadSpeciesFile(fixture.filePath(name)));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(QFileInfo(name).fileName()));
 }
 
 void TestFolderNavigation::verifyBox(const MessageBoxCatcher::Box& box, QMessageBox::Icon icon,
@@ -142,7 +122,7 @@ void TestFolderNavigation::verifyBox(const MessageBoxCatcher::Box& box, QMessage
     QCOMPARE(box.title, title);
     QCOMPARE(box.text, text);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(box.parent.data(), fixture.window());
 }
 
 void TestFolderNavigation::stepsWrapAndSkip_data()
@@ -170,14 +150,14 @@ void TestFolderNavigation::stepsWrapAndSkip()
     open(start);
 
     const MessageBoxCatcher boxes;
-    trigger(action.constData());
+    fixture.trigger(action.constData());
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(opened));
-    QCOMPARE(nameShown(), opened);
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(opened));
+    QCOMPARE(fixture.nameShown(), opened);
     QCOMPARE(QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
                  .value(QStringLiteral("lastOpenFolder"))
                  .toString(),
-             QDir(folder->path()).absolutePath());
+             QDir(fixture.folderPath()).absolutePath());
 }
 
 void TestFolderNavigation::stepsPastWhatIsNotRead_data()
@@ -193,13 +173,14 @@ void TestFolderNavigation::stepsPastWhatIsNotRead()
 {
     QFETCH(QString, kind);
     createFiles({"s:a.json", "s:c.json"});
-    QVERIFY(TestFiles::makeUnread(folder->filePath(QStringLiteral("b.json")), kind));
+    QVERIFY(TestFiles::makeUnread(fixture.filePath(QStringLiteral("b.json")), kind));
     open("a.json");
 
     const MessageBoxCatcher boxes;
     for (const char* expected : {"c.json", "a.json"}) {
-        trigger(qstrcmp(expected, "c.json") == 0 ? "actionNextFile" : "actionPreviousFile");
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString::fromLatin1(expected)));
+        fixture.trigger(qstrcmp(expected, "c.json") == 0 ? "actionNextFile" : "actionPreviousFile");
+        QCOMPARE(fixture.window()->windowTitle(),
+                 MainWindowDriver::title(QString::fromLatin1(expected)));
     }
     QCOMPARE(boxes.boxes().size(), 0);
 }
@@ -221,25 +202,26 @@ void TestFolderNavigation::stepPastHugeFiles()
     createFiles({"s:a.json", "s:z.json"});
     for (int i = 0; i < 3; ++i) {
         const QString name = QStringLiteral("huge%1.json").arg(i);
-        QVERIFY2(writeHugeText(folder->filePath(name), qint64(2000) * 1000 * 1000),
+        QVERIFY2(writeHugeText(fixture.filePath(name), qint64(2000) * 1000 * 1000),
                  qPrintable(name));
     }
     open("a.json");
 
     const QString label = QStringLiteral("Looking for a species file in %1...")
-                              .arg(QDir(folder->path()).absolutePath());
+                              .arg(QDir(fixture.folderPath()).absolutePath());
     QStringList labels;
     int looks = 0;
     {
         const ProgressWatcher watcher(cancelled ? label : QString());
-        trigger("actionNextFile");
+        fixture.trigger("actionNextFile");
         labels = watcher.labels();
         looks = watcher.looksBeforeProgress();
         QVERIFY2(watcher.boxes().isEmpty(), qPrintable(watcher.boxes().join('\n')));
     }
     QCOMPARE(labels, QStringList{label});
     QVERIFY(looks > 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(cancelled ? "a.json" : "z.json"));
+    QCOMPARE(fixture.window()->windowTitle(),
+             MainWindowDriver::title(cancelled ? "a.json" : "z.json"));
 }
 
 void TestFolderNavigation::onlySpeciesFileOfItsFolder_data()
@@ -256,13 +238,13 @@ void TestFolderNavigation::onlySpeciesFileOfItsFolder()
     open("b.json");
 
     const MessageBoxCatcher boxes;
-    trigger(action.constData());
+    fixture.trigger(action.constData());
     QCOMPARE(boxes.boxes().size(), 1);
     verifyBox(boxes.boxes().first(), QMessageBox::Information,
               QStringLiteral("No Other Species Files"),
               QStringLiteral("No other species JSON files found in the directory."));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("b.json"));
-    QCOMPARE(nameShown(), QStringLiteral("b.json"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("b.json"));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("b.json"));
 }
 
 void TestFolderNavigation::stepsInNumericCaseInsensitiveOrder_data()
@@ -296,9 +278,9 @@ void TestFolderNavigation::stepsInNumericCaseInsensitiveOrder()
     open(start);
 
     const MessageBoxCatcher boxes;
-    trigger("actionNextFile");
+    fixture.trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(next));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(next));
 }
 
 void TestFolderNavigation::untitledDocumentAsksForAFolder_data()
@@ -313,48 +295,48 @@ void TestFolderNavigation::untitledDocumentAsksForAFolder()
 {
     QFETCH(QByteArray, action);
     createFiles({"p:a.json", "s:b.json", "s:c.json"});
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("last")));
-    window->setlastfolder(folder->filePath(QStringLiteral("last/some.json")));
+    QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("last")));
+    fixture.window()->setlastfolder(fixture.filePath(QStringLiteral("last/some.json")));
 
     const MessageBoxCatcher boxes;
-    const FileDialogAnswerer answerer(folder->path());
-    trigger(action.constData());
+    const FileDialogAnswerer answerer(fixture.folderPath());
+    fixture.trigger(action.constData());
     QCOMPARE(answerer.dialogs().size(), 1);
     const FileDialogAnswerer::Dialog& dialog = answerer.dialogs().first();
     QCOMPARE(dialog.title, QStringLiteral("Select Folder"));
-    QCOMPARE(dialog.folder, folder->filePath(QStringLiteral("last")));
+    QCOMPARE(dialog.folder, fixture.filePath(QStringLiteral("last")));
     QCOMPARE(dialog.fileMode, QFileDialog::Directory);
     QVERIFY(dialog.options.testFlag(QFileDialog::ShowDirsOnly));
-    QCOMPARE(dialog.parent.data(), window.get());
+    QCOMPARE(dialog.parent.data(), fixture.window());
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("b.json"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("b.json"));
 }
 
 void TestFolderNavigation::selectFolderStartsAtTheCurrentFile()
 {
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("sub")));
     createFiles({"s:sub/a.json"});
     open("sub/a.json");
-    window->setlastfolder(folder->filePath(QStringLiteral("elsewhere.json")));
+    fixture.window()->setlastfolder(fixture.filePath(QStringLiteral("elsewhere.json")));
 
     const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
-    trigger("actionSelectFolder");
+    fixture.trigger("actionSelectFolder");
     QCOMPARE(answerer.dialogs().size(), 1);
-    QCOMPARE(answerer.dialogs().first().folder, folder->filePath(QStringLiteral("sub")));
+    QCOMPARE(answerer.dialogs().first().folder, fixture.filePath(QStringLiteral("sub")));
 }
 
 void TestFolderNavigation::cancelledFolderDialogChangesNothing()
 {
     createFiles({"s:a.json"});
-    edit("Methane");
+    fixture.editName("Methane");
 
     const MessageBoxCatcher boxes;
     const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
-    trigger("actionNextFile");
+    fixture.trigger("actionNextFile");
     QCOMPARE(answerer.dialogs().size(), 1);
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString(), true));
-    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(QString(), true));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane"));
 }
 
 void TestFolderNavigation::currentFileNotEndingInJson()
@@ -363,25 +345,25 @@ void TestFolderNavigation::currentFileNotEndingInJson()
     open("entry.txt");
 
     const MessageBoxCatcher boxes;
-    trigger("actionNextFile");
+    fixture.trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 1);
     verifyBox(boxes.boxes().first(), QMessageBox::Warning, QStringLiteral("Error"),
               QStringLiteral("Current file is not in the directory."));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("entry.txt"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("entry.txt"));
 }
 
 void TestFolderNavigation::selectFolderOpensTheFirstSpeciesFile()
 {
     createFiles({"p:a.json", "x:b.json", "s:c.json", "s:d.json"});
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("0.json")));
+    QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("0.json")));
 
     const MessageBoxCatcher boxes;
-    const FileDialogAnswerer answerer(folder->path());
-    trigger("actionSelectFolder");
+    const FileDialogAnswerer answerer(fixture.folderPath());
+    fixture.trigger("actionSelectFolder");
     QCOMPARE(answerer.dialogs().size(), 1);
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("c.json"));
-    QCOMPARE(nameShown(), QStringLiteral("c.json"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("c.json"));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("c.json"));
 }
 
 void TestFolderNavigation::folderWithoutSpeciesFiles_data()
@@ -402,15 +384,15 @@ void TestFolderNavigation::folderWithoutSpeciesFiles()
     QFETCH(QString, title);
     QFETCH(QString, text);
     createFiles(files);
-    edit("Methane");
+    fixture.editName("Methane");
 
     const MessageBoxCatcher boxes;
-    const FileDialogAnswerer answerer(folder->path());
-    trigger("actionSelectFolder");
+    const FileDialogAnswerer answerer(fixture.folderPath());
+    fixture.trigger("actionSelectFolder");
     QCOMPARE(boxes.boxes().size(), 1);
     verifyBox(boxes.boxes().first(), QMessageBox::Information, title, text);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString(), true));
-    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(QString(), true));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane"));
     // Choosing a folder stores nothing; only a file opened would.
     QVERIFY(!QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
                  .contains(QStringLiteral("lastOpenFolder")));
@@ -421,41 +403,41 @@ void TestFolderNavigation::promptOnlyOnceAFileIsFound()
 {
     createFiles({"s:a.json", "p:b.json"});
     open("a.json");
-    edit("Methane");
+    fixture.editName("Methane");
 
     const MessageBoxCatcher boxes(QMessageBox::Cancel);
-    trigger("actionNextFile");
+    fixture.trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes().first().title, QStringLiteral("No Other Species Files"));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json", true));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("a.json", true));
 }
 
 void TestFolderNavigation::cancelledPromptTriesNoOtherFile()
 {
     createFiles({"s:a.json", "p:b.json", "s:c.json", "s:d.json"});
     open("a.json");
-    edit("Methane");
+    fixture.editName("Methane");
 
     const MessageBoxCatcher boxes(QMessageBox::Cancel);
-    trigger("actionNextFile");
+    fixture.trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 1);
     QVERIFY(boxes.boxes().first().buttons.testFlag(QMessageBox::Discard));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json", true));
-    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("a.json", true));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane"));
 }
 
 void TestFolderNavigation::discardedPromptOpensTheFile()
 {
     createFiles({"s:a.json", "p:b.json", "s:c.json"});
     open("a.json");
-    edit("Methane");
+    fixture.editName("Methane");
 
     const MessageBoxCatcher boxes(QMessageBox::Discard);
-    trigger("actionNextFile");
+    fixture.trigger("actionNextFile");
     QCOMPARE(boxes.boxes().size(), 1);
     QVERIFY(boxes.boxes().first().buttons.testFlag(QMessageBox::Discard));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("c.json"));
-    QCOMPARE(nameShown(), QStringLiteral("c.json"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("c.json"));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("c.json"));
 }
 
 QTEST_MAIN(TestFolderNavigation)

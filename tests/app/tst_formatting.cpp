@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "spectrum/spectrumwindow.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "widgets/cleantextedit.h"
 
@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include <memory>
-
 // Subscript and superscript through Ctrl+B and Ctrl+P on the field that has
 // the focus, in the species form and in a spectrum window.
 class TestFormatting : public QObject
@@ -23,7 +21,6 @@ class TestFormatting : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -37,30 +34,21 @@ private:
     QWidget* findField(const QString& name);
     void focus(QWidget* widget);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
-
-void TestFormatting::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestFormatting::init()
 {
-    window = std::make_unique<MainWindow>();
-    window->show();
     // Offscreen, a shortcut reaches the window only once it is active.
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start(MainWindowFixture::Showing::MadeActive));
     // One spectrum window, for its fields.
-    window->findChild<QAction*>(QStringLiteral("actionNew"))->trigger();
-    QCOMPARE(window->findChild<QMdiArea*>()->subWindowList().size(), 1);
+    fixture.trigger("actionNew");
+    QCOMPARE(fixture.window()->findChild<QMdiArea*>()->subWindowList().size(), 1);
 }
 
 void TestFormatting::cleanup()
 {
-    window.reset();
+    fixture.stop();
 }
 
 // A field of the species form, or of the spectrum window when the name says
@@ -69,8 +57,9 @@ QWidget* TestFormatting::findField(const QString& name)
 {
     const QString spectrumPrefix = QStringLiteral("spectrum:");
     if (!name.startsWith(spectrumPrefix))
-        return window->findChild<QWidget*>(name);
-    const QMdiSubWindow* subWindow = window->findChild<QMdiArea*>()->subWindowList().first();
+        return fixture.window()->findChild<QWidget*>(name);
+    const QMdiSubWindow* subWindow =
+        fixture.window()->findChild<QMdiArea*>()->subWindowList().first();
     return subWindow->widget()->findChild<QWidget*>(name.mid(spectrumPrefix.size()));
 }
 
@@ -197,7 +186,7 @@ void TestFormatting::refusal()
     QFETCH(QString, text);
 
     // Every text field holds text, so that a change would show.
-    const QList<CleanTextEdit*> fields = window->findChildren<CleanTextEdit*>();
+    const QList<CleanTextEdit*> fields = fixture.window()->findChildren<CleanTextEdit*>();
     for (CleanTextEdit* field : fields)
         field->setCleanedHtml(QStringLiteral("H2O"));
     auto* points = findField(QStringLiteral("spectrum:textEditSpect"));
@@ -213,14 +202,14 @@ void TestFormatting::refusal()
 
     {
         const MessageBoxCatcher catcher;
-        window->findChild<QAction*>(action)->trigger();
+        fixture.window()->findChild<QAction*>(action)->trigger();
         QCOMPARE(catcher.boxes().size(), 1);
         const MessageBoxCatcher::Box& box = catcher.boxes().first();
         QCOMPARE(box.icon, icon);
         QCOMPARE(box.title, title);
         QCOMPARE(box.text, text);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(box.parent.data(), window.get());
+        QCOMPARE(box.parent.data(), fixture.window());
     }
     for (const CleanTextEdit* field : fields)
         QCOMPARE(field->cleanedHtml(), QStringLiteral("H2O"));

@@ -1,13 +1,13 @@
 #include "app/mainwindow.h"
 #include "tests/app/hostilefiles.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"
 #include "tests/support/completespecies.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 
@@ -18,8 +18,6 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 using HostileFiles::speciesFile;
@@ -91,20 +89,16 @@ private slots:
     void textLimitOnEveryWayIn();
 
 private:
-    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
     void open(const QString& path);
-    SpeciesModel* model() const { return window->findChild<SpeciesModel*>(); }
+    SpeciesModel* model() const { return fixture.window()->findChild<SpeciesModel*>(); }
 
-    const IsolatedSettings settings;
+    MainWindowFixture fixture;
     // Spectrum files at and above the limit, made once: each is about 90 MB.
     QTemporaryDir spectrumFiles;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
 };
 
 void TestHostileInput::initTestCase()
 {
-    QVERIFY(settings.isValid());
     QVERIFY(spectrumFiles.isValid());
     for (const qsizetype points : {5000000, 5000001}) {
         QVERIFY(TestFiles::write(spectrumFiles.filePath(QString::number(points) + ".json"),
@@ -114,26 +108,20 @@ void TestHostileInput::initTestCase()
 
 void TestHostileInput::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start());
 
-    HostileFiles::openDocument(window.get(), folder->path(), true);
+    HostileFiles::openDocument(fixture.window(), fixture.folderPath(), true);
 }
 
 void TestHostileInput::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 void TestHostileInput::open(const QString& path)
 {
     const FileDialogAnswerer answerer(path);
-    trigger("actionLoadSpecies");
+    fixture.trigger("actionLoadSpecies");
     QCOMPARE(answerer.dialogs().size(), 1);
 }
 
@@ -189,7 +177,7 @@ void TestHostileInput::hostileFile()
     QFETCH(QString, title);
     QFETCH(QString, text);
 
-    const QString path = folder->filePath(QStringLiteral("hostile.json"));
+    const QString path = fixture.filePath(QStringLiteral("hostile.json"));
     QVERIFY(unread.isEmpty() ? TestFiles::write(path, bytes) : TestFiles::makeUnread(path, unread));
     {
         const MessageBoxCatcher catcher(QMessageBox::Discard);
@@ -199,9 +187,9 @@ void TestHostileInput::hostileFile()
         QCOMPARE(box.title, title);
         QCOMPARE(box.text, text.contains("%1") ? text.arg(path) : text);
         QCOMPARE(box.icon, QMessageBox::Warning);
-        QCOMPARE(box.parent.data(), window.get());
+        QCOMPARE(box.parent.data(), fixture.window());
     }
-    HostileFiles::verifyDocumentKept(window.get(), true);
+    HostileFiles::verifyDocumentKept(fixture.window(), true);
 }
 
 void TestHostileInput::hostileFileOpens_data()
@@ -238,17 +226,18 @@ void TestHostileInput::hostileFileOpens()
     QFETCH(QString, name);
     QFETCH(int, spectra);
 
-    const QString path = folder->filePath(QStringLiteral("hostile.json"));
+    const QString path = fixture.filePath(QStringLiteral("hostile.json"));
     QVERIFY(TestFiles::write(path, bytes));
     {
         const MessageBoxCatcher catcher(QMessageBox::Discard);
         open(path);
         QCOMPARE(catcher.boxes().size(), 1);
     }
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("hostile.json")));
-    QCOMPARE(MainWindowDriver::nameShown(window.get()), name);
+    QCOMPARE(fixture.window()->windowTitle(),
+             MainWindowDriver::title(QStringLiteral("hostile.json")));
+    QCOMPARE(fixture.nameShown(), name);
     QVERIFY(model()->getImage().isNull());
-    const QList<SpectrumWindow*> windows = MainWindowDriver::spectrumWindows(window.get());
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     QCOMPARE(windows.size(), spectra);
     for (const SpectrumWindow* spectrum : windows)
         QVERIFY(spectrum->toJson().value("E").toArray().isEmpty());
@@ -266,7 +255,7 @@ void TestHostileInput::hostileFolder()
 {
     QFETCH(QString, kind);
 
-    QDir steps(folder->path());
+    QDir steps(fixture.folderPath());
     QVERIFY(steps.mkdir(QStringLiteral("steps")));
     QVERIFY(steps.cd(QStringLiteral("steps")));
     QVERIFY(TestFiles::write(steps.filePath("a.json"), speciesFile(R"({"Name":"A"})")));
@@ -290,14 +279,15 @@ void TestHostileInput::hostileFolder()
 
     {
         const MessageBoxCatcher catcher(QMessageBox::Discard);
-        QVERIFY(window->loadSpeciesFile(steps.filePath("a.json")));
+        QVERIFY(fixture.window()->loadSpeciesFile(steps.filePath("a.json")));
         QCOMPARE(catcher.boxes().size(), 1);
     }
     for (const char* expected : {"z.json", "a.json", "z.json"}) {
         const MessageBoxCatcher catcher;
-        trigger(qstrcmp(expected, "a.json") == 0 ? "actionNextFile" : "actionPreviousFile");
+        fixture.trigger(qstrcmp(expected, "a.json") == 0 ? "actionNextFile" : "actionPreviousFile");
         QVERIFY(catcher.boxes().isEmpty());
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString::fromLatin1(expected)));
+        QCOMPARE(fixture.window()->windowTitle(),
+                 MainWindowDriver::title(QString::fromLatin1(expected)));
     }
 }
 
@@ -322,19 +312,19 @@ void TestHostileInput::spectrumLimitOnEveryWayIn()
     QFETCH(bool, taken);
 
     // Saved, so that a change would show in the title.
-    trigger("actionSaveSpecies");
+    fixture.trigger("actionSaveSpecies");
     const QString unmarked = MainWindowDriver::title(QStringLiteral("CH4.json"));
-    QCOMPARE(window->windowTitle(), unmarked);
+    QCOMPARE(fixture.window()->windowTitle(), unmarked);
     const QString path = spectrumFiles.filePath(QString::number(points) + ".json");
     {
         const MessageBoxCatcher catcher;
         if (action == "actionPaste") {
             ClipboardText::set(QString::fromUtf8(TestFiles::read(path)));
-            trigger("actionPaste");
+            fixture.trigger("actionPaste");
             ClipboardText::set(QString());
         } else {
             const FileDialogAnswerer answerer(path);
-            trigger("actionLoadSpectrum");
+            fixture.trigger("actionLoadSpectrum");
             QCOMPARE(answerer.dialogs().size(), 1);
         }
         if (taken) {
@@ -345,13 +335,13 @@ void TestHostileInput::spectrumLimitOnEveryWayIn()
             QCOMPARE(box.title, tooLarge);
             QCOMPARE(box.text, tooLargeText("5,000,001"));
             QCOMPARE(box.icon, QMessageBox::Warning);
-            QCOMPARE(box.parent.data(), window.get());
+            QCOMPARE(box.parent.data(), fixture.window());
         }
     }
 
-    const QList<SpectrumWindow*> windows = MainWindowDriver::spectrumWindows(window.get());
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     QCOMPARE(windows.size(), taken ? 2 : 1);
-    QCOMPARE(window->windowTitle(), taken ? unmarked + " *" : unmarked);
+    QCOMPARE(fixture.window()->windowTitle(), taken ? unmarked + " *" : unmarked);
     if (taken)
         QCOMPARE(windows.last()->toJson().value("E").toArray().size(), points);
 }
@@ -392,7 +382,7 @@ void TestHostileInput::textLimit()
     QFETCH(QString, text);
     QFETCH(QString, refusal);
 
-    const QString file = folder->filePath(QStringLiteral("long.json"));
+    const QString file = fixture.filePath(QStringLiteral("long.json"));
     QVERIFY(TestFiles::write(
         file,
         QJsonDocument(CompleteSpecies::changed(CompleteSpecies::document(), path, text)).toJson()));
@@ -405,15 +395,15 @@ void TestHostileInput::textLimit()
             QCOMPARE(box.title, textTooLarge);
             QCOMPARE(box.text, refusal);
             QCOMPARE(box.icon, QMessageBox::Warning);
-            QCOMPARE(box.parent.data(), window.get());
+            QCOMPARE(box.parent.data(), fixture.window());
         }
     }
     if (!refusal.isEmpty()) {
-        HostileFiles::verifyDocumentKept(window.get(), true);
+        HostileFiles::verifyDocumentKept(fixture.window(), true);
         return;
     }
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("long.json")));
-    trigger("actionSaveSpecies");
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(QStringLiteral("long.json")));
+    fixture.trigger("actionSaveSpecies");
     const QStringList keys = path.split(u'/');
     const QJsonObject saved = QJsonDocument::fromJson(TestFiles::read(file)).object();
     QCOMPARE(saved.value(keys.first()).toObject().value(keys.last()).toString(), text);
@@ -452,13 +442,13 @@ void TestHostileInput::textLimitOnEveryWayIn()
         const MessageBoxCatcher catcher;
         if (action == "actionPaste") {
             ClipboardText::set(QString::fromUtf8(bytes));
-            trigger("actionPaste");
+            fixture.trigger("actionPaste");
             ClipboardText::set(QString());
         } else {
-            const QString path = folder->filePath(QStringLiteral("spectrum.json"));
+            const QString path = fixture.filePath(QStringLiteral("spectrum.json"));
             QVERIFY(TestFiles::write(path, bytes));
             const FileDialogAnswerer answerer(path);
-            trigger("actionLoadSpectrum");
+            fixture.trigger("actionLoadSpectrum");
             QCOMPARE(answerer.dialogs().size(), 1);
         }
         QCOMPARE(catcher.boxes().size(), refusal.isEmpty() ? 0 : 1);
@@ -467,7 +457,7 @@ void TestHostileInput::textLimitOnEveryWayIn()
             QCOMPARE(catcher.boxes().first().text, refusal);
         }
     }
-    const QList<SpectrumWindow*> windows = MainWindowDriver::spectrumWindows(window.get());
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     QCOMPARE(windows.size(), refusal.isEmpty() ? 2 : 1);
     if (refusal.isEmpty())
         QCOMPARE(windows.last()->toJson().value("FurtherComments").toString().size(), length);

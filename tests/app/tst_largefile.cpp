@@ -1,12 +1,12 @@
 #include "app/mainwindow.h"
 #include "tests/app/hostilefiles.h"
-#include "tests/app/mainwindowdriver.h"
 #include "tests/app/progresswatcher.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 
@@ -20,8 +20,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 using HostileFiles::speciesFile;
@@ -60,17 +58,14 @@ private slots:
 private:
     void open(const QString& path);
 
-    const IsolatedSettings settings;
+    MainWindowFixture fixture;
     // The large file, made once.
     QTemporaryDir largeFolder;
     QString largePath;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
 };
 
 void TestLargeFile::initTestCase()
 {
-    QVERIFY(settings.isValid());
     QVERIFY(largeFolder.isValid());
     largePath = largeFolder.filePath(QStringLiteral("large.json"));
     QVERIFY(TestFiles::write(largePath, largeSpeciesFile()));
@@ -79,24 +74,18 @@ void TestLargeFile::initTestCase()
 
 void TestLargeFile::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start());
 }
 
 void TestLargeFile::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 void TestLargeFile::open(const QString& path)
 {
     const FileDialogAnswerer answerer(path);
-    MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+    fixture.trigger("actionLoadSpecies");
     QCOMPARE(answerer.dialogs().size(), 1);
 }
 
@@ -119,7 +108,7 @@ void TestLargeFile::largeFile()
     QFETCH(QString, cancelAt);
     QFETCH(bool, edited);
 
-    HostileFiles::openDocument(window.get(), folder->path(), edited);
+    HostileFiles::openDocument(fixture.window(), fixture.folderPath(), edited);
     const QString& path = largePath;
     const QString cancelLabel = cancelAt.contains("%1") ? cancelAt.arg(path) : cancelAt;
 
@@ -137,12 +126,13 @@ void TestLargeFile::largeFile()
     QVERIFY2(labels.contains(readingLabel.arg(path)), qPrintable(labels.join('\n')));
     if (cancelAt.isEmpty()) {
         QVERIFY2(labels.contains(spectraLabel), qPrintable(labels.join('\n')));
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("large.json")));
-        QCOMPARE(MainWindowDriver::nameShown(window.get()), QStringLiteral("Large"));
-        QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), largeSpectrumCount);
+        QCOMPARE(fixture.window()->windowTitle(),
+                 MainWindowDriver::title(QStringLiteral("large.json")));
+        QCOMPARE(fixture.nameShown(), QStringLiteral("Large"));
+        QCOMPARE(fixture.spectrumWindows().size(), largeSpectrumCount);
     } else {
         QCOMPARE(labels.last(), cancelLabel);
-        HostileFiles::verifyDocumentKept(window.get(), edited);
+        HostileFiles::verifyDocumentKept(fixture.window(), edited);
     }
 }
 
@@ -160,24 +150,24 @@ void TestLargeFile::thousandSpectra()
     QStringList titles;
     for (const QString& key : std::as_const(keys))
         titles.append(QStringLiteral("Band ") + key.mid(7));
-    const QString path = folder->filePath(QStringLiteral("many.json"));
+    const QString path = fixture.filePath(QStringLiteral("many.json"));
     QVERIFY(TestFiles::write(path, speciesFile(R"({"Name":"Many"})", records)));
     {
         // The save prompt, where the test before left changes.
-        const bool modified = window->windowTitle().endsWith(QStringLiteral(" *"));
+        const bool modified = fixture.window()->windowTitle().endsWith(QStringLiteral(" *"));
         const MessageBoxCatcher catcher(QMessageBox::Discard);
         open(path);
         QCOMPARE(catcher.boxes().size(), modified ? 1 : 0);
     }
 
     const QString opened = MainWindowDriver::title(QStringLiteral("many.json"));
-    QCOMPARE(window->windowTitle(), opened);
+    QCOMPARE(fixture.window()->windowTitle(), opened);
     QStringList spectrumTitles;
-    const QList<SpectrumWindow*> spectra = MainWindowDriver::spectrumWindows(window.get());
+    const QList<SpectrumWindow*> spectra = fixture.spectrumWindows();
     for (const SpectrumWindow* spectrum : spectra)
         spectrumTitles.append(spectrum->toJson().value("Title").toString());
     QCOMPARE(spectrumTitles, titles);
-    auto* area = window->findChild<QMdiArea*>();
+    auto* area = fixture.window()->findChild<QMdiArea*>();
     const auto* tabs = area->findChild<QTabBar*>();
     QVERIFY(tabs);
     QStringList tabTexts;
@@ -190,14 +180,14 @@ void TestLargeFile::thousandSpectra()
 
     // Each way to one more spectrum, with a spectrum file to open and one on
     // the clipboard, refuses it before anything else.
-    const QString spectrumPath = folder->filePath(QStringLiteral("one.json"));
+    const QString spectrumPath = fixture.filePath(QStringLiteral("one.json"));
     QVERIFY(
         TestFiles::write(spectrumPath, R"({"Type":"Spectrum v1","Title":"One","E":[9],"I":[1]})"));
     ClipboardText::set(QStringLiteral(R"({"Type":"Spectrum v1","Title":"Two","E":[9],"I":[1]})"));
     for (const char* action : {"actionNew", "actionLoadSpectrum", "actionPaste"}) {
         const FileDialogAnswerer answerer(spectrumPath);
         const MessageBoxCatcher catcher;
-        MainWindowDriver::trigger(window.get(), action);
+        fixture.trigger(action);
         QVERIFY2(answerer.dialogs().isEmpty(), action);
         QCOMPARE(catcher.boxes().size(), 1);
         const MessageBoxCatcher::Box& box = catcher.boxes().first();
@@ -205,18 +195,18 @@ void TestLargeFile::thousandSpectra()
         QCOMPARE(box.text, QStringLiteral("The document already holds 1,000 spectra, as many as a "
                                           "document may hold."));
         QCOMPARE(box.icon, QMessageBox::Warning);
-        QCOMPARE(box.parent.data(), window.get());
-        QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1000);
-        QCOMPARE(window->windowTitle(), opened);
+        QCOMPARE(box.parent.data(), fixture.window());
+        QCOMPARE(fixture.spectrumWindows().size(), 1000);
+        QCOMPARE(fixture.window()->windowTitle(), opened);
     }
 
-    MainWindowDriver::trigger(window.get(), "actionClean");
-    QVERIFY(MainWindowDriver::spectrumWindows(window.get()).isEmpty());
-    QVERIFY(window->findChildren<SpectrumWindow*>().isEmpty());
+    fixture.trigger("actionClean");
+    QVERIFY(fixture.spectrumWindows().isEmpty());
+    QVERIFY(fixture.window()->findChildren<SpectrumWindow*>().isEmpty());
     QCOMPARE(area->findChild<QTabBar*>()->count(), 0);
     // The area takes a spectrum as before: its one tab, in front.
-    MainWindowDriver::trigger(window.get(), "actionNew");
-    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1);
+    fixture.trigger("actionNew");
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
     QCOMPARE(area->findChild<QTabBar*>()->count(), 1);
     QVERIFY(area->activeSubWindow()->isMaximized());
 }

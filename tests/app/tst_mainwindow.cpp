@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,15 +15,12 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-#include <memory>
-
 // The window's shell: actions, menus, tool bar, dock, title and last folder.
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -44,8 +41,7 @@ private slots:
     void lastFolderFollowsSetLastFolder();
 
 private:
-    const IsolatedSettings settings;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
 
 namespace {
@@ -58,20 +54,14 @@ QStringList actionNames(const QWidget* widget)
 }
 } // namespace
 
-void TestMainWindow::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
-
 void TestMainWindow::init()
 {
-    window = std::make_unique<MainWindow>();
+    QVERIFY(fixture.start(MainWindowFixture::Showing::Hidden));
 }
 
 void TestMainWindow::cleanup()
 {
-    window.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 void TestMainWindow::actions_data()
@@ -157,9 +147,10 @@ void TestMainWindow::actions()
     QFETCH(QString, icon);
     QFETCH(bool, noMenuRole);
 
-    const auto* action = window->findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
+    const auto* action =
+        fixture.window()->findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(action);
-    QCOMPARE(action->parent(), window.get());
+    QCOMPARE(action->parent(), fixture.window());
     QCOMPARE(action->text(), text);
     QCOMPARE(action->shortcut(), QKeySequence(shortcut));
     QCOMPARE(action->toolTip(), toolTip);
@@ -176,13 +167,13 @@ void TestMainWindow::actions()
 
 void TestMainWindow::menusAndToolBar()
 {
-    const auto* species = window->findChild<QMenu*>("menuSpecies");
-    const auto* edit = window->findChild<QMenu*>("menuEdit");
-    const auto* spectrum = window->findChild<QMenu*>("menuSpectrum");
+    const auto* species = fixture.window()->findChild<QMenu*>("menuSpecies");
+    const auto* edit = fixture.window()->findChild<QMenu*>("menuEdit");
+    const auto* spectrum = fixture.window()->findChild<QMenu*>("menuSpectrum");
     QVERIFY(species && edit && spectrum);
-    QCOMPARE(window->menuBar()->actions().at(0), species->menuAction());
-    QCOMPARE(window->menuBar()->actions().at(1), edit->menuAction());
-    QCOMPARE(window->menuBar()->actions().at(2), spectrum->menuAction());
+    QCOMPARE(fixture.window()->menuBar()->actions().at(0), species->menuAction());
+    QCOMPARE(fixture.window()->menuBar()->actions().at(1), edit->menuAction());
+    QCOMPARE(fixture.window()->menuBar()->actions().at(2), spectrum->menuAction());
     QCOMPARE(species->title(), "&Species");
     QCOMPARE(edit->title(), "&Edit");
     QCOMPARE(spectrum->title(), "S&pectrum");
@@ -194,26 +185,26 @@ void TestMainWindow::menusAndToolBar()
              QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum",
                           "actionSaveSpectrumAs", "|", "actionCopy", "actionPaste"}));
 
-    const auto* toolBar = window->findChild<QToolBar*>("toolBar");
+    const auto* toolBar = fixture.window()->findChild<QToolBar*>("toolBar");
     QVERIFY(toolBar);
     QCOMPARE(toolBar->windowTitle(), "toolBar");
-    QCOMPARE(window->toolBarArea(const_cast<QToolBar*>(toolBar)), Qt::TopToolBarArea);
-    QCOMPARE(window->iconSize(), QSize(16, 16));
+    QCOMPARE(fixture.window()->toolBarArea(const_cast<QToolBar*>(toolBar)), Qt::TopToolBarArea);
+    QCOMPARE(fixture.window()->iconSize(), QSize(16, 16));
     QCOMPARE(actionNames(toolBar),
              QStringList({"actionUndo", "actionRedo", "|", "actionSuperscript", "actionSubscript",
                           "|", "actionSelectFolder", "actionPreviousFile", "actionNextFile"}));
-    QVERIFY(window->findChild<QStatusBar*>("statusbar"));
-    QCOMPARE(window->statusBar()->objectName(), "statusbar");
+    QVERIFY(fixture.window()->findChild<QStatusBar*>("statusbar"));
+    QCOMPARE(fixture.window()->statusBar()->objectName(), "statusbar");
 }
 
 void TestMainWindow::centralAreaAndDock()
 {
-    QCOMPARE(window->size(), QSize(1272, 873));
-    auto* mdiArea = window->findChild<QMdiArea*>("mdiArea");
+    QCOMPARE(fixture.window()->size(), QSize(1272, 873));
+    auto* mdiArea = fixture.window()->findChild<QMdiArea*>("mdiArea");
     QVERIFY(mdiArea);
     // The centre holds the MDI area below the bar about a change on disk,
     // which is hidden until there is one.
-    QWidget* centre = window->centralWidget();
+    QWidget* centre = fixture.window()->centralWidget();
     QCOMPARE(mdiArea->parentWidget(), centre);
     auto* bar = centre->findChild<QFrame*>("fileChangedBar");
     QVERIFY(bar);
@@ -226,12 +217,12 @@ void TestMainWindow::centralAreaAndDock()
     QVERIFY(mdiArea->subWindowList().isEmpty());
     // The designer's container widget is discarded once the MDI area replaces it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!window->findChild<QWidget*>("centralwidget"));
+    QVERIFY(!fixture.window()->findChild<QWidget*>("centralwidget"));
 
-    auto* dock = window->findChild<QDockWidget*>("speciesDock");
+    auto* dock = fixture.window()->findChild<QDockWidget*>("speciesDock");
     QVERIFY(dock);
     QCOMPARE(dock->windowTitle(), "Species profile");
-    QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    QCOMPARE(fixture.window()->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
     QCOMPARE(dock->features(), QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     QVERIFY(!dock->features().testFlag(QDockWidget::DockWidgetClosable));
     QCOMPARE(dock->styleSheet(), "QDockWidget::title { background-color: #a0a0a0; padding: 4px; }\n"
@@ -240,19 +231,20 @@ void TestMainWindow::centralAreaAndDock()
 
 void TestMainWindow::fieldsRefuseDrops()
 {
-    const auto fields = window->findChild<QDockWidget*>("speciesDock")->findChildren<QTextEdit*>();
+    const auto fields =
+        fixture.window()->findChild<QDockWidget*>("speciesDock")->findChildren<QTextEdit*>();
     QCOMPARE(fields.size(), 11);
     // Drags over a field arrive at its viewport; neither may take them.
     for (const QTextEdit* field : fields) {
         QVERIFY2(!field->acceptDrops(), qPrintable(field->objectName()));
         QVERIFY2(!field->viewport()->acceptDrops(), qPrintable(field->objectName()));
     }
-    QVERIFY(window->acceptDrops());
+    QVERIFY(fixture.window()->acceptDrops());
 }
 
 void TestMainWindow::titleAtStart()
 {
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit");
 }
 
 void TestMainWindow::title_data()
@@ -271,39 +263,39 @@ void TestMainWindow::title()
     QFETCH(bool, modified);
     QFETCH(QString, expected);
 
-    window->updateWindowTitle(!modified);
-    window->updateWindowTitle(modified);
-    QCOMPARE(window->windowTitle(), expected);
+    fixture.window()->updateWindowTitle(!modified);
+    fixture.window()->updateWindowTitle(modified);
+    QCOMPARE(fixture.window()->windowTitle(), expected);
 }
 
 void TestMainWindow::firstChangeMarksModified()
 {
-    auto* model = window->findChild<QAbstractItemModel*>();
+    auto* model = fixture.window()->findChild<QAbstractItemModel*>();
     QVERIFY(model);
     QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Methane")));
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
 
     // A write that changes nothing leaves an unmarked title unmarked.
-    window->updateWindowTitle(false);
+    fixture.window()->updateWindowTitle(false);
     QVERIFY(!model->setData(model->index(0, 0), QStringLiteral("Methane")));
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled)");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit - (untitled)");
 }
 
 void TestMainWindow::exitClosesTheWindow()
 {
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->findChild<QAction*>("actionExit")->trigger();
-    QVERIFY(!window->isVisible());
+    fixture.window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window()));
+    fixture.window()->findChild<QAction*>("actionExit")->trigger();
+    QVERIFY(!fixture.window()->isVisible());
 }
 
 void TestMainWindow::lastFolderDefaultsToHome()
 {
-    QCOMPARE(window->lastfolder(), QDir::homePath());
+    QCOMPARE(fixture.window()->lastfolder(), QDir::homePath());
     // Nothing was written to any other settings folder.
     QVERIFY(QSettings(QStringLiteral("Oxtavia"), QStringLiteral("QUORVEL"))
                 .fileName()
-                .startsWith(settings.path()));
+                .startsWith(fixture.settings().path()));
 }
 
 void TestMainWindow::lastFolderFollowsSetLastFolder_data()
@@ -324,8 +316,8 @@ void TestMainWindow::lastFolderFollowsSetLastFolder()
     QFETCH(QString, filePath);
     QFETCH(QString, folder);
 
-    window->setlastfolder(filePath);
-    QCOMPARE(window->lastfolder(), folder);
+    fixture.window()->setlastfolder(filePath);
+    QCOMPARE(fixture.window()->lastfolder(), folder);
     // The setting is the store's, not the window's: a new window reads it too.
     MainWindow other;
     QCOMPARE(other.lastfolder(), folder);

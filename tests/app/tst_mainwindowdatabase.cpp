@@ -2,10 +2,9 @@
 #include "app/mainwindow.h"
 #include "database/createdatabase.h"
 #include "database/databasecompiler.h"
-#include "tests/app/mainwindowdriver.h"
 #include "tests/database/speciesfixtures.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/savefault.h"
 #include "tests/support/smalldisk.h"
@@ -19,12 +18,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -51,7 +48,6 @@ class TestMainWindowDatabase : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -77,33 +73,21 @@ private:
     // Ok is pressed; the boxes that follow are caught and given back.
     QList<MessageBoxCatcher::Box> run(const std::function<void(CreateDatabase*)>& fill);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
     QString output;
     QStringList files;
 };
 
-void TestMainWindowDatabase::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
-
 void TestMainWindowDatabase::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    output = folder->filePath(QStringLiteral("database.json"));
-    files = SpeciesFixtures::writeMany(QDir(folder->path()), 3);
-    window = std::make_unique<MainWindow>();
-    window->show();
+    QVERIFY(fixture.start(MainWindowFixture::Showing::Shown));
+    output = fixture.filePath(QStringLiteral("database.json"));
+    files = SpeciesFixtures::writeMany(QDir(fixture.folderPath()), 3);
 }
 
 void TestMainWindowDatabase::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 QList<MessageBoxCatcher::Box>
@@ -124,7 +108,7 @@ TestMainWindowDatabase::run(const std::function<void(CreateDatabase*)>& fill)
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     poll.start();
-    if (!QMetaObject::invokeMethod(window.get(), "createSpeciesDatabase"))
+    if (!QMetaObject::invokeMethod(fixture.window(), "createSpeciesDatabase"))
         return {};
     return catcher ? catcher->boxes() : QList<MessageBoxCatcher::Box>();
 }
@@ -139,10 +123,10 @@ void TestMainWindowDatabase::writesTheDatabaseAndSaysSo()
     QCOMPARE(boxes.at(0).text, "Species database created successfully.");
     QCOMPARE(boxes.at(0).icon, QMessageBox::Information);
     QCOMPARE(boxes.at(0).buttons, QMessageBox::Ok);
-    QCOMPARE(boxes.at(0).parent.data(), window.get());
+    QCOMPARE(boxes.at(0).parent.data(), fixture.window());
 
     // What the compiler writes for the form's defaults, indented.
-    const QString expected = folder->filePath(QStringLiteral("expected.json"));
+    const QString expected = fixture.filePath(QStringLiteral("expected.json"));
     const DatabaseCompiler::Header header{
         "1.0", "3.0", "Compendium of photoelectron and photoion spectra", QDate::currentDate()};
     QVERIFY(DatabaseCompiler::compile(files, expected, header, false).succeeded());
@@ -170,7 +154,7 @@ void TestMainWindowDatabase::inputThatFailsShowsTwoBoxes()
     QFETCH(QString, text);
     QFETCH(QMessageBox::Icon, icon);
 
-    const QString bad = folder->filePath(QStringLiteral("bad.json"));
+    const QString bad = fixture.filePath(QStringLiteral("bad.json"));
     QVERIFY(TestFiles::write(bad, bytes));
     QVERIFY(TestFiles::write(output, "the database of yesterday"));
     const QStringList withBad{files.at(0), bad, files.at(1)};
@@ -187,11 +171,11 @@ void TestMainWindowDatabase::inputThatFailsShowsTwoBoxes()
     QCOMPARE(boxes.at(0).text, text.arg(bad));
     QCOMPARE(boxes.at(0).icon, icon);
     QCOMPARE(boxes.at(0).buttons, QMessageBox::Ok);
-    QCOMPARE(boxes.at(0).parent.data(), window.get());
+    QCOMPARE(boxes.at(0).parent.data(), fixture.window());
     QCOMPARE(boxes.at(1).title, "Error");
     QCOMPARE(boxes.at(1).text, failedText);
     QCOMPARE(boxes.at(1).icon, QMessageBox::Warning);
-    QCOMPARE(boxes.at(1).parent.data(), window.get());
+    QCOMPARE(boxes.at(1).parent.data(), fixture.window());
     QCOMPARE(TestFiles::read(output), "the database of yesterday");
 }
 
@@ -213,7 +197,8 @@ void TestMainWindowDatabase::outputThatFailsShowsOneBox()
         disk.emplace();
         if (!disk->problem().isEmpty())
             QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(disk->problem())));
-        files = QStringList{SpeciesFixtures::writeLarge(QDir(folder->path()), "Large", 100 * 1024)};
+        files = QStringList{
+            SpeciesFixtures::writeLarge(QDir(fixture.folderPath()), "Large", 100 * 1024)};
         target = QDir(disk->path()).filePath(QStringLiteral("database.json"));
         QVERIFY(TestFiles::write(target, "the database of yesterday"));
     }
@@ -221,8 +206,8 @@ void TestMainWindowDatabase::outputThatFailsShowsOneBox()
     {
         bool cancelled = true;
         const MessageBoxCatcher catcher;
-        QVERIFY(
-            !window->compileSpeciesFiles(files, target, "1.0", "3.0", "Title", false, &cancelled));
+        QVERIFY(!fixture.window()->compileSpeciesFiles(files, target, "1.0", "3.0", "Title", false,
+                                                       &cancelled));
         QVERIFY(!cancelled);
         // The compile itself says nothing about its output.
         QVERIFY(catcher.boxes().isEmpty());
@@ -254,31 +239,32 @@ void TestMainWindowDatabase::outputFaultKeepsTheOldDatabase()
 {
     QFETCH(QString, fault);
 
-    const SaveFault place(fault, folder->path(), QStringLiteral("database.json"),
+    const SaveFault place(fault, fixture.folderPath(), QStringLiteral("database.json"),
                           "the database of yesterday");
     if (place.needsSkipping())
         QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(place.problem())));
     QVERIFY2(place.problem().isEmpty(), qPrintable(place.problem()));
     if (place.isFullDisk())
-        files = QStringList{SpeciesFixtures::writeLarge(QDir(folder->path()), "Large", 100 * 1024)};
-    MainWindowDriver::editName(window.get(), QStringLiteral("Benzene"));
-    const QString title = window->windowTitle();
+        files = QStringList{
+            SpeciesFixtures::writeLarge(QDir(fixture.folderPath()), "Large", 100 * 1024)};
+    fixture.editName(QStringLiteral("Benzene"));
+    const QString title = fixture.window()->windowTitle();
     const QMap<QString, QByteArray> before = place.snapshot();
 
     QList<MessageBoxCatcher::Box> boxes =
         run([&](CreateDatabase* dialog) { choose(dialog, files, place.target()); });
     QCOMPARE(boxes.size(), 1);
     // The file dialog may name a path in a missing folder otherwise.
-    const QString chosen = window->findChild<CreateDatabase*>()->createfilename();
+    const QString chosen = fixture.window()->findChild<CreateDatabase*>()->createfilename();
     QVERIFY(chosen.endsWith(QFileInfo(place.target()).fileName()));
     QCOMPARE(boxes.at(0).text,
              failedText + QStringLiteral("\nCannot write %1: %2").arg(chosen, place.reason()));
     QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
     QCOMPARE(TestFiles::read(place.oldFile()), "the database of yesterday");
     QCOMPARE(place.snapshot(), before);
-    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(fixture.window()->windowTitle(), title);
 
-    const QString good = folder->filePath(QStringLiteral("good.json"));
+    const QString good = fixture.filePath(QStringLiteral("good.json"));
     boxes = run([&](CreateDatabase* dialog) { choose(dialog, files, good); });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.at(0).text, QStringLiteral("Species database created successfully."));
@@ -288,7 +274,7 @@ void TestMainWindowDatabase::outputFaultKeepsTheOldDatabase()
 
 void TestMainWindowDatabase::inputChosenAsOutputIsKept()
 {
-    const QMap<QString, QByteArray> before = TestFiles::tree(folder->path());
+    const QMap<QString, QByteArray> before = TestFiles::tree(fixture.folderPath());
     const QList<MessageBoxCatcher::Box> boxes =
         run([this](CreateDatabase* dialog) { choose(dialog, files, files.at(1)); });
 
@@ -299,18 +285,18 @@ void TestMainWindowDatabase::inputChosenAsOutputIsKept()
                             "to compile")
                  .arg(files.at(1)));
     QCOMPARE(boxes.at(0).icon, QMessageBox::Warning);
-    QCOMPARE(boxes.at(0).parent.data(), window.get());
+    QCOMPARE(boxes.at(0).parent.data(), fixture.window());
     QCOMPARE(boxes.at(1).text, failedText);
-    QCOMPARE(TestFiles::tree(folder->path()), before);
+    QCOMPARE(TestFiles::tree(fixture.folderPath()), before);
 }
 
 void TestMainWindowDatabase::cancelledDialogDoesNothing()
 {
     const MessageBoxCatcher catcher;
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "createSpeciesDatabase"));
+    QVERIFY(QMetaObject::invokeMethod(fixture.window(), "createSpeciesDatabase"));
     // The catcher rejected the dialog, which it saw first.
     QCOMPARE(catcher.boxes().size(), 0);
-    QVERIFY(window->findChild<CreateDatabase*>());
+    QVERIFY(fixture.window()->findChild<CreateDatabase*>());
     QVERIFY(!QFile::exists(output));
 }
 
@@ -331,7 +317,7 @@ void TestMainWindowDatabase::dialogKeepsItsValuesAcrossRuns()
     });
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.at(0).title, "Success");
-    QCOMPARE(window->findChildren<CreateDatabase*>(), QList<CreateDatabase*>{first});
+    QCOMPARE(fixture.window()->findChildren<CreateDatabase*>(), QList<CreateDatabase*>{first});
     QCOMPARE(QJsonDocument::fromJson(TestFiles::read(output))
                  .object()
                  .value("Header")
@@ -343,7 +329,7 @@ void TestMainWindowDatabase::dialogKeepsItsValuesAcrossRuns()
 
 void TestMainWindowDatabase::dialogStartsInTheLastFolder()
 {
-    window->setlastfolder(files.at(0));
+    fixture.window()->setlastfolder(files.at(0));
     QList<FileDialogAnswerer::Dialog> asked;
     const QList<MessageBoxCatcher::Box> boxes = run([&](CreateDatabase* dialog) {
         const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
@@ -352,10 +338,10 @@ void TestMainWindowDatabase::dialogStartsInTheLastFolder()
         asked = answerer.dialogs();
     });
     QCOMPARE(asked.size(), 2);
-    QCOMPARE(asked.at(0).folder, folder->path());
-    QCOMPARE(asked.at(1).folder, folder->path());
+    QCOMPARE(asked.at(0).folder, fixture.folderPath());
+    QCOMPARE(asked.at(1).folder, fixture.folderPath());
     // Neither file dialog changes it.
-    QCOMPARE(window->lastfolder(), folder->path());
+    QCOMPARE(fixture.window()->lastfolder(), fixture.folderPath());
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.at(0).text, "At least one species has to be added to the database.");
 }
@@ -376,9 +362,9 @@ void TestMainWindowDatabase::createDatabaseOptionOpensTheDialog()
 
     EditorCommandLine commandLine;
     commandLine.process(QStringList{"quorvel-entry-edit"} + arguments);
-    commandLine.startIn(window.get());
+    commandLine.startIn(fixture.window());
     // Not before the event loop runs.
-    QVERIFY(!window->findChild<CreateDatabase*>());
+    QVERIFY(!fixture.window()->findChild<CreateDatabase*>());
 
     bool seen = false;
     QTimer poll;
@@ -392,7 +378,7 @@ void TestMainWindowDatabase::createDatabaseOptionOpensTheDialog()
     poll.start();
     QCoreApplication::processEvents();
     QCOMPARE(seen, opens);
-    QCOMPARE(window->findChild<CreateDatabase*>() != nullptr, opens);
+    QCOMPARE(fixture.window()->findChild<CreateDatabase*>() != nullptr, opens);
 }
 
 void TestMainWindowDatabase::helpAndVersionNeedNoDisplay_data()

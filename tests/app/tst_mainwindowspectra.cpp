@@ -1,11 +1,10 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
 
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
@@ -21,7 +20,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -34,7 +32,6 @@ class TestMainWindowSpectra : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -59,18 +56,11 @@ private slots:
     void chartTakesTheFreeHeightOfATab();
 
 private:
-    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
-    QList<SpectrumWindow*> spectrumWindows() const
-    {
-        return MainWindowDriver::spectrumWindows(window.get());
-    }
     SpectrumWindow* newFilledWindow(int type, const QString& pointText);
     QString unmarkedTitle();
     void verifyBox(const MessageBoxCatcher& catcher, QMessageBox::Icon icon, const QString& text);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
 
 namespace {
@@ -99,27 +89,16 @@ QMap<QString, QByteArray> folderContents(const QString& path)
 }
 } // namespace
 
-void TestMainWindowSpectra::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
-
 void TestMainWindowSpectra::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
     ClipboardText::set(QString());
-    window = std::make_unique<MainWindow>();
     // Only an active main window has an active sub-window.
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start());
 }
 
 void TestMainWindowSpectra::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 // A new window through the action, filled as a user would: every kind of
@@ -127,8 +106,8 @@ void TestMainWindowSpectra::cleanup()
 // keeps.
 SpectrumWindow* TestMainWindowSpectra::newFilledWindow(int type, const QString& pointText)
 {
-    trigger("actionNew");
-    const QList<SpectrumWindow*> windows = spectrumWindows();
+    fixture.trigger("actionNew");
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     if (windows.isEmpty())
         return nullptr;
     SpectrumWindow* spectrum = windows.last();
@@ -159,8 +138,8 @@ SpectrumWindow* TestMainWindowSpectra::newFilledWindow(int type, const QString& 
 // Clears the mark, so that a test sees whether an operation sets it.
 QString TestMainWindowSpectra::unmarkedTitle()
 {
-    window->updateWindowTitle(false);
-    return window->windowTitle();
+    fixture.window()->updateWindowTitle(false);
+    return fixture.window()->windowTitle();
 }
 
 void TestMainWindowSpectra::verifyBox(const MessageBoxCatcher& catcher, QMessageBox::Icon icon,
@@ -172,7 +151,7 @@ void TestMainWindowSpectra::verifyBox(const MessageBoxCatcher& catcher, QMessage
     QCOMPARE(box.text, text);
     QCOMPARE(box.icon, icon);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(box.parent.data(), fixture.window());
 }
 
 void TestMainWindowSpectra::roundTrip_data()
@@ -196,34 +175,34 @@ void TestMainWindowSpectra::roundTrip()
     // Saving and copying leave the document as it was; only a file operation
     // moves the last folder.
     const QString title = unmarkedTitle();
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     if (throughFile) {
         const FileDialogAnswerer answerer(path);
-        trigger("actionSaveSpectrumAs");
-        QCOMPARE(window->lastfolder(), folder->path());
+        fixture.trigger("actionSaveSpectrumAs");
+        QCOMPARE(fixture.window()->lastfolder(), fixture.folderPath());
     } else {
-        trigger("actionCopy");
-        QCOMPARE(window->lastfolder(), QDir::homePath());
+        fixture.trigger("actionCopy");
+        QCOMPARE(fixture.window()->lastfolder(), QDir::homePath());
     }
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(spectrumWindows().size(), 1);
+    QCOMPARE(fixture.window()->windowTitle(), title);
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
 
-    settings.clear();
+    fixture.settings().clear();
     if (throughFile) {
         const FileDialogAnswerer answerer(path);
-        trigger("actionLoadSpectrum");
-        QCOMPARE(window->lastfolder(), folder->path());
+        fixture.trigger("actionLoadSpectrum");
+        QCOMPARE(fixture.window()->lastfolder(), fixture.folderPath());
     } else {
-        trigger("actionPaste");
-        QCOMPARE(window->lastfolder(), QDir::homePath());
+        fixture.trigger("actionPaste");
+        QCOMPARE(fixture.window()->lastfolder(), QDir::homePath());
     }
 
-    const QList<SpectrumWindow*> windows = spectrumWindows();
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     QCOMPARE(windows.size(), 2);
     QCOMPARE(windows.first(), first);
     QCOMPARE(first->toJson(), record);
     QCOMPARE(windows.last()->toJson(), record);
-    QCOMPARE(window->windowTitle(), marked);
+    QCOMPARE(fixture.window()->windowTitle(), marked);
 }
 
 void TestMainWindowSpectra::fileAndClipboardHoldTheRecordWithItsType()
@@ -234,15 +213,15 @@ void TestMainWindowSpectra::fileAndClipboardHoldTheRecordWithItsType()
 
     // A name typed without an extension is given ".json", which Open shows.
     {
-        const FileDialogAnswerer answerer(folder->filePath(QStringLiteral("CH4-spectrum")));
-        trigger("actionSaveSpectrumAs");
+        const FileDialogAnswerer answerer(fixture.filePath(QStringLiteral("CH4-spectrum")));
+        fixture.trigger("actionSaveSpectrumAs");
     }
-    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"CH4-spectrum.json"});
-    const QByteArray file = TestFiles::read(folder->filePath(QStringLiteral("CH4-spectrum.json")));
+    QCOMPARE(QDir(fixture.folderPath()).entryList(QDir::Files), QStringList{"CH4-spectrum.json"});
+    const QByteArray file = TestFiles::read(fixture.filePath(QStringLiteral("CH4-spectrum.json")));
     QCOMPARE(QJsonDocument::fromJson(file).object(), expected);
     QCOMPARE(file, QJsonDocument(expected).toJson(QJsonDocument::Indented));
 
-    trigger("actionCopy");
+    fixture.trigger("actionCopy");
     const QString text = ClipboardText::get();
     QCOMPARE(text, QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)));
     QVERIFY(!text.contains(u'\n'));
@@ -269,25 +248,25 @@ void TestMainWindowSpectra::unreadKeysTravelWithTheSpectrum()
     QJsonObject record = spectrum->toJson();
     record.insert("Instrument", QJsonObject{{"Analyser", "hemispherical"}});
     record.insert("title", "other case");
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     if (throughFile) {
         QVERIFY(TestFiles::write(path, QJsonDocument(withType(record)).toJson()));
         const FileDialogAnswerer answerer(path);
-        trigger("actionLoadSpectrum");
+        fixture.trigger("actionLoadSpectrum");
     } else {
         ClipboardText::set(
             QString::fromUtf8(QJsonDocument(withType(record)).toJson(QJsonDocument::Compact)));
-        trigger("actionPaste");
+        fixture.trigger("actionPaste");
     }
-    QCOMPARE(spectrumWindows().size(), 2);
-    QCOMPARE(spectrumWindows().last()->toJson(), record);
+    QCOMPARE(fixture.spectrumWindows().size(), 2);
+    QCOMPARE(fixture.spectrumWindows().last()->toJson(), record);
 
     if (throughFile) {
         const FileDialogAnswerer answerer(path);
-        trigger("actionSaveSpectrumAs");
+        fixture.trigger("actionSaveSpectrumAs");
         QCOMPARE(QJsonDocument::fromJson(TestFiles::read(path)).object(), withType(record));
     } else {
-        trigger("actionCopy");
+        fixture.trigger("actionCopy");
         QCOMPARE(QJsonDocument::fromJson(ClipboardText::get().toUtf8()).object(), withType(record));
     }
 }
@@ -310,27 +289,27 @@ void TestMainWindowSpectra::cancelledDialog()
     QFETCH(QString, caption);
     QFETCH(QFileDialog::AcceptMode, mode);
 
-    trigger("actionNew");
-    window->setlastfolder(folder->filePath(QStringLiteral("earlier.json")));
+    fixture.trigger("actionNew");
+    fixture.window()->setlastfolder(fixture.filePath(QStringLiteral("earlier.json")));
     const QString title = unmarkedTitle();
 
     const MessageBoxCatcher catcher;
     const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
-    trigger(action.toLatin1().constData());
+    fixture.trigger(action.toLatin1().constData());
 
     QCOMPARE(answerer.dialogs().size(), 1);
     const FileDialogAnswerer::Dialog& dialog = answerer.dialogs().first();
     QCOMPARE(dialog.title, caption);
     QCOMPARE(dialog.acceptMode, mode);
-    QCOMPARE(dialog.folder, folder->path());
+    QCOMPARE(dialog.folder, fixture.folderPath());
     QCOMPARE(dialog.nameFilters, jsonFilters);
-    QCOMPARE(dialog.parent.data(), window.get());
+    QCOMPARE(dialog.parent.data(), fixture.window());
 
     QVERIFY(catcher.boxes().isEmpty());
-    QCOMPARE(spectrumWindows().size(), 1);
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(window->lastfolder(), folder->path());
-    QVERIFY(folderContents(folder->path()).isEmpty());
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
+    QCOMPARE(fixture.window()->windowTitle(), title);
+    QCOMPARE(fixture.window()->lastfolder(), fixture.folderPath());
+    QVERIFY(folderContents(fixture.folderPath()).isEmpty());
 }
 
 void TestMainWindowSpectra::failureShowsItsBoxAndChangesNothing_data()
@@ -416,30 +395,30 @@ void TestMainWindowSpectra::failureShowsItsBoxAndChangesNothing()
     QFETCH(QString, text);
 
     if (!given.isNull())
-        QVERIFY(TestFiles::write(folder->filePath(QStringLiteral("given.json")), given));
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(TestFiles::write(fixture.filePath(QStringLiteral("given.json")), given));
+    QVERIFY(QDir(fixture.folderPath()).mkdir(QStringLiteral("folder")));
     if (withWindow)
-        trigger("actionNew");
+        fixture.trigger("actionNew");
     ClipboardText::set(clipboard);
     const QString title = unmarkedTitle();
-    const QList<SpectrumWindow*> windowsBefore = spectrumWindows();
-    const QMap<QString, QByteArray> filesBefore = folderContents(folder->path());
+    const QList<SpectrumWindow*> windowsBefore = fixture.spectrumWindows();
+    const QMap<QString, QByteArray> filesBefore = folderContents(fixture.folderPath());
 
     {
         const MessageBoxCatcher catcher;
         const auto answerer = answer.isEmpty()
                                   ? std::make_unique<FileDialogAnswerer>(FileDialogAnswerer::Cancel)
-                                  : std::make_unique<FileDialogAnswerer>(folder->filePath(answer));
-        trigger(action.toLatin1().constData());
+                                  : std::make_unique<FileDialogAnswerer>(fixture.filePath(answer));
+        fixture.trigger(action.toLatin1().constData());
         QCOMPARE(answerer->dialogs().size(), answer.isEmpty() ? 0 : 1);
-        verifyBox(catcher, icon, text.contains("%1") ? text.arg(folder->path()) : text);
+        verifyBox(catcher, icon, text.contains("%1") ? text.arg(fixture.folderPath()) : text);
     }
 
-    QCOMPARE(spectrumWindows(), windowsBefore);
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(window->lastfolder(), QDir::homePath());
-    QCOMPARE(folderContents(folder->path()), filesBefore);
-    QVERIFY(folderContents(folder->filePath(QStringLiteral("folder"))).isEmpty());
+    QCOMPARE(fixture.spectrumWindows(), windowsBefore);
+    QCOMPARE(fixture.window()->windowTitle(), title);
+    QCOMPARE(fixture.window()->lastfolder(), QDir::homePath());
+    QCOMPARE(folderContents(fixture.folderPath()), filesBefore);
+    QVERIFY(folderContents(fixture.filePath(QStringLiteral("folder"))).isEmpty());
     QCOMPARE(ClipboardText::get(), clipboard);
 }
 
@@ -462,21 +441,21 @@ void TestMainWindowSpectra::failedWriteIsReportedAndKeepsTheOldFile()
     {
         const MessageBoxCatcher catcher;
         const FileDialogAnswerer answerer(path);
-        trigger("actionSaveSpectrumAs");
+        fixture.trigger("actionSaveSpectrumAs");
         verifyBox(catcher, QMessageBox::Warning,
                   QStringLiteral("Cannot write %1: No space left on device").arg(path));
     }
 
     QCOMPARE(folderContents(disk.path()), (QMap<QString, QByteArray>{{"CH4.json", old}}));
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(window->lastfolder(), QDir::homePath());
+    QCOMPARE(fixture.window()->windowTitle(), title);
+    QCOMPARE(fixture.window()->lastfolder(), QDir::homePath());
 }
 
 void TestMainWindowSpectra::newAndDeleteMarkModified()
 {
-    trigger("actionNew");
-    QCOMPARE(window->windowTitle(), marked);
-    const QList<SpectrumWindow*> windows = spectrumWindows();
+    fixture.trigger("actionNew");
+    QCOMPARE(fixture.window()->windowTitle(), marked);
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     QCOMPARE(windows.size(), 1);
     QVERIFY(windows.first());
     QVERIFY(windows.first()->isVisible());
@@ -486,11 +465,11 @@ void TestMainWindowSpectra::newAndDeleteMarkModified()
     // The spectrum and its sub-window go together.
     unmarkedTitle();
     const QPointer<SpectrumWindow> spectrum = windows.first();
-    trigger("actionDelete");
-    QVERIFY(spectrumWindows().isEmpty());
+    fixture.trigger("actionDelete");
+    QVERIFY(fixture.spectrumWindows().isEmpty());
     QVERIFY(!spectrum);
     QVERIFY(!subWindow);
-    QCOMPARE(window->windowTitle(), marked);
+    QCOMPARE(fixture.window()->windowTitle(), marked);
 }
 
 // Only a window joining the document changes it: one built and dropped, as
@@ -499,45 +478,45 @@ void TestMainWindowSpectra::buildingAWindowMarksNothing()
 {
     const QString title = unmarkedTitle();
     {
-        const SpectrumWindow empty(window.get());
+        const SpectrumWindow empty(fixture.window());
         const SpectrumWindow loaded(QJsonObject{{"Title", "TPES"},
                                                 {"SpectType", 4},
                                                 {"E", QJsonArray{12.6}},
                                                 {"I", QJsonArray{0.1}}},
-                                    window.get());
+                                    fixture.window());
     }
-    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(fixture.window()->windowTitle(), title);
 }
 
 void TestMainWindowSpectra::deleteClosesTheActiveWindowOnly()
 {
-    trigger("actionNew");
-    trigger("actionNew");
-    const QList<SpectrumWindow*> windows = spectrumWindows();
+    fixture.trigger("actionNew");
+    fixture.trigger("actionNew");
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     QCOMPARE(windows.size(), 2);
-    auto* mdiArea = window->findChild<QMdiArea*>();
+    auto* mdiArea = fixture.window()->findChild<QMdiArea*>();
     mdiArea->setActiveSubWindow(mdiArea->subWindowList().first());
 
-    trigger("actionDelete");
-    QCOMPARE(spectrumWindows(), QList<SpectrumWindow*>{windows.last()});
+    fixture.trigger("actionDelete");
+    QCOMPARE(fixture.spectrumWindows(), QList<SpectrumWindow*>{windows.last()});
 }
 
 void TestMainWindowSpectra::deleteWithoutWindowDoesNothing()
 {
     const MessageBoxCatcher catcher;
-    trigger("actionDelete");
+    fixture.trigger("actionDelete");
     QVERIFY(catcher.boxes().isEmpty());
-    QCOMPARE(window->windowTitle(), QStringLiteral("QUORVEL Entry Edit"));
+    QCOMPARE(fixture.window()->windowTitle(), QStringLiteral("QUORVEL Entry Edit"));
 }
 
 void TestMainWindowSpectra::closeButtonMarksNothing()
 {
-    trigger("actionNew");
+    fixture.trigger("actionNew");
     const QString title = unmarkedTitle();
     // The sub-window's close button closes it like this.
-    window->findChild<QMdiArea*>()->subWindowList().first()->close();
-    QVERIFY(spectrumWindows().isEmpty());
-    QCOMPARE(window->windowTitle(), title);
+    fixture.window()->findChild<QMdiArea*>()->subWindowList().first()->close();
+    QVERIFY(fixture.spectrumWindows().isEmpty());
+    QCOMPARE(fixture.window()->windowTitle(), title);
 }
 
 void TestMainWindowSpectra::editsMarkModified_data()
@@ -554,8 +533,8 @@ void TestMainWindowSpectra::editsMarkModified()
 {
     QFETCH(QString, edit);
 
-    trigger("actionNew");
-    SpectrumWindow* spectrum = spectrumWindows().first();
+    fixture.trigger("actionNew");
+    SpectrumWindow* spectrum = fixture.spectrumWindows().first();
     const QString title = unmarkedTitle();
 
     if (edit == "point text") {
@@ -566,7 +545,7 @@ void TestMainWindowSpectra::editsMarkModified()
         QTRY_VERIFY(uploader->hasFocus());
         QTest::keyClicks(uploader, "A. Tester");
         // Typing alone stores nothing; leaving the field does.
-        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(fixture.window()->windowTitle(), title);
         auto* doi = spectrum->findChild<QTextEdit*>("lineEditSpectDOI");
         doi->setFocus();
         QTRY_VERIFY(doi->hasFocus());
@@ -575,13 +554,13 @@ void TestMainWindowSpectra::editsMarkModified()
     } else {
         spectrum->findChild<QCheckBox*>("checkBoxLineSpectrum")->click();
     }
-    QCOMPARE(window->windowTitle(), marked);
+    QCOMPARE(fixture.window()->windowTitle(), marked);
 }
 
 void TestMainWindowSpectra::chartTakesTheFreeHeightOfATab()
 {
-    trigger("actionNew");
-    const SpectrumWindow* spectrum = spectrumWindows().first();
+    fixture.trigger("actionNew");
+    const SpectrumWindow* spectrum = fixture.spectrumWindows().first();
     const auto* chart = spectrum->findChild<QWidget*>("chartSpectrum");
     const auto* comments = spectrum->findChild<QWidget*>("textEditComments");
     const auto* points = spectrum->findChild<QWidget*>("textEditSpect");
@@ -596,7 +575,7 @@ void TestMainWindowSpectra::chartTakesTheFreeHeightOfATab()
     const int firstHeight = chart->height();
 
     // Height added to the window goes to the chart too.
-    window->resize(window->width(), window->height() + 300);
+    fixture.window()->resize(fixture.window()->width(), fixture.window()->height() + 300);
     QTRY_VERIFY(chart->height() > firstHeight + 100);
 }
 

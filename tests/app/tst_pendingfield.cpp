@@ -4,12 +4,11 @@
 #include "tests/support/clipboardtext.h"
 #include "tests/support/completespecies.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 #include "widgets/cleantextedit.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDataWidgetMapper>
 #include <QFile>
@@ -17,10 +16,7 @@
 #include <QJsonObject>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 enum class Leaving
@@ -51,7 +47,6 @@ class TestPendingField : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -66,45 +61,28 @@ private:
     void focus(QWidget* widget);
     // The model values bound to every text field, species form and spectra.
     QVariantList boundValues() const;
-    QAction* action(const char* name) const
-    {
-        return window->findChild<QAction*>(QLatin1String(name));
-    }
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
-
-void TestPendingField::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestPendingField::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start(MainWindowFixture::Showing::MadeActive));
 }
 
 void TestPendingField::cleanup()
 {
     // Nothing left to prompt for when the window goes.
-    window->updateWindowTitle(false);
-    window.reset();
-    folder.reset();
+    fixture.window()->updateWindowTitle(false);
+    fixture.stop();
 }
 
 void TestPendingField::typeInto(const QString& fieldName, const QString& text)
 {
-    auto* field = window->findChild<QWidget*>(fieldName);
+    auto* field = fixture.window()->findChild<QWidget*>(fieldName);
     QVERIFY(field);
     // A file dialog may have had the activation last.
-    QApplication::setActiveWindow(window.get());
+    QApplication::setActiveWindow(fixture.window());
     field->setFocus();
     QCOMPARE(QApplication::focusWidget(), field);
     QTest::keyClicks(field, text);
@@ -116,7 +94,7 @@ void TestPendingField::focus(QWidget* widget)
         if (auto* subWindow = qobject_cast<QMdiSubWindow*>(owner))
             subWindow->mdiArea()->setActiveSubWindow(subWindow);
     }
-    QApplication::setActiveWindow(window.get());
+    QApplication::setActiveWindow(fixture.window());
     widget->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(widget->hasFocus());
 }
@@ -124,7 +102,7 @@ void TestPendingField::focus(QWidget* widget)
 QVariantList TestPendingField::boundValues() const
 {
     QVariantList values;
-    const QList<CleanTextEdit*> fields = window->findChildren<CleanTextEdit*>();
+    const QList<CleanTextEdit*> fields = fixture.window()->findChildren<CleanTextEdit*>();
     for (CleanTextEdit* field : fields) {
         for (QWidget* owner = field; owner; owner = owner->parentWidget()) {
             const auto* mapper =
@@ -140,45 +118,45 @@ QVariantList TestPendingField::boundValues() const
 
 void TestPendingField::saveTakesTheFocusedField()
 {
-    const QString path = folder->filePath(QStringLiteral("benzene.json"));
+    const QString path = fixture.filePath(QStringLiteral("benzene.json"));
     {
         const FileDialogAnswerer answer(path);
-        action("actionSaveSpecies")->trigger();
+        fixture.trigger("actionSaveSpecies");
     }
     // Saved under its name now, Save asks nothing, so the field keeps the focus.
     typeInto(QStringLiteral("lineEditSpecies"), QStringLiteral("Benzene"));
-    action("actionSaveSpecies")->trigger();
+    fixture.trigger("actionSaveSpecies");
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject species =
         QJsonDocument::fromJson(file.readAll()).object().value("Species").toObject();
     QCOMPARE(species.value("Name").toString(), QStringLiteral("Benzene"));
-    QVERIFY(!window->windowTitle().endsWith(QLatin1String(" *")));
+    QVERIFY(!fixture.window()->windowTitle().endsWith(QLatin1String(" *")));
 }
 
 void TestPendingField::closeAsksForTheFocusedField()
 {
     typeInto(QStringLiteral("lineEditSpecies"), QStringLiteral("Benzene"));
-    QVERIFY(!window->windowTitle().endsWith(QLatin1String(" *")));
+    QVERIFY(!fixture.window()->windowTitle().endsWith(QLatin1String(" *")));
     // The catcher answers the prompt with Cancel: the window stays open.
     const MessageBoxCatcher catcher;
-    QVERIFY(!window->close());
+    QVERIFY(!fixture.window()->close());
     QCOMPARE(catcher.boxes().size(), 1);
     QCOMPARE(catcher.boxes().first().text, QStringLiteral("The species has been modified."));
-    QVERIFY(window->windowTitle().endsWith(QLatin1String(" *")));
+    QVERIFY(fixture.window()->windowTitle().endsWith(QLatin1String(" *")));
 }
 
 void TestPendingField::copyTakesTheFocusedSpectrumField()
 {
-    action("actionNew")->trigger();
-    auto* spectrum = window->findChild<SpectrumWindow*>();
+    fixture.trigger("actionNew");
+    auto* spectrum = fixture.window()->findChild<SpectrumWindow*>();
     QVERIFY(spectrum);
     auto* title = spectrum->findChild<QWidget*>(QStringLiteral("lineEditTitle"));
     QVERIFY(title);
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral("He I TPES"));
-    action("actionCopy")->trigger();
+    fixture.trigger("actionCopy");
     const QJsonObject copied = QJsonDocument::fromJson(ClipboardText::get().toUtf8()).object();
     QCOMPARE(copied.value("Title").toString(), QStringLiteral("He I TPES"));
 }
@@ -220,28 +198,28 @@ void TestPendingField::untouchedFieldKeepsItsText()
                     withTexts(document.value("Species").toObject(), text, {"StructuralFormula"}));
     for (const char* key : {"Dataset1", "Dataset2"})
         document.insert(key, withTexts(document.value(key).toObject(), text, {"CreatedDate"}));
-    const QString path = folder->filePath(QStringLiteral("loaded.json"));
+    const QString path = fixture.filePath(QStringLiteral("loaded.json"));
     QVERIFY(TestFiles::write(path, QJsonDocument(document).toJson()));
-    QVERIFY(window->loadSpeciesFile(path));
+    QVERIFY(fixture.window()->loadSpeciesFile(path));
 
     // Away from every field, Save writes the document as loaded.
-    auto* away = window->findChild<QWidget*>(QStringLiteral("buttonDownload"));
+    auto* away = fixture.window()->findChild<QWidget*>(QStringLiteral("buttonDownload"));
     focus(away);
-    action("actionSaveSpecies")->trigger();
+    fixture.trigger("actionSaveSpecies");
     const QByteArray saved = TestFiles::read(path);
     QVERIFY(!saved.isEmpty());
     const QVariantList loaded = boundValues();
     QCOMPARE(loaded.size(), 11 + 2 * 10);
-    QVERIFY(!window->windowTitle().endsWith(QLatin1String(" *")));
+    QVERIFY(!fixture.window()->windowTitle().endsWith(QLatin1String(" *")));
 
-    const QList<CleanTextEdit*> fields = window->findChildren<CleanTextEdit*>();
+    const QList<CleanTextEdit*> fields = fixture.window()->findChildren<CleanTextEdit*>();
     for (CleanTextEdit* field : fields) {
         focus(field);
         switch (leaving) {
         case Leaving::FocusMoved:
             break;
         case Leaving::Saved:
-            action("actionSaveSpecies")->trigger();
+            fixture.trigger("actionSaveSpecies");
             QVERIFY2(TestFiles::read(path) == saved, qPrintable(field->objectName()));
             break;
         case Leaving::TypedAndDeleted:
@@ -251,7 +229,7 @@ void TestPendingField::untouchedFieldKeepsItsText()
             break;
         }
         focus(away);
-        QVERIFY2(!window->windowTitle().endsWith(QLatin1String(" *")),
+        QVERIFY2(!fixture.window()->windowTitle().endsWith(QLatin1String(" *")),
                  qPrintable(field->objectName()));
     }
     const QVariantList left = boundValues();

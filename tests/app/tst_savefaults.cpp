@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/savefault.h"
 #include "tests/support/testfiles.h"
@@ -12,10 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 const QString speciesWriter = QStringLiteral("species file");
@@ -46,7 +43,6 @@ class TestSaveFaults : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -54,30 +50,18 @@ private slots:
     void failedSaveChangesNothing();
 
 private:
-    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
     // Saves with the writer's action, the dialog (if any) answered with path.
     void save(const QString& writer, const QString& path);
     SpectrumWindow* spectrum() const;
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
-
-void TestSaveFaults::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestSaveFaults::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    MainWindowDriver::editName(window.get(), QStringLiteral("Methane"));
-    trigger("actionNew");
+    QVERIFY(fixture.start());
+    fixture.editName(QStringLiteral("Methane"));
+    fixture.trigger("actionNew");
     spectrum()
         ->findChild<QPlainTextEdit*>(QStringLiteral("textEditSpect"))
         ->setPlainText(QStringLiteral("12.6 1\n12.7 2\n"));
@@ -85,21 +69,19 @@ void TestSaveFaults::init()
 
 void TestSaveFaults::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 SpectrumWindow* TestSaveFaults::spectrum() const
 {
-    const QList<SpectrumWindow*> windows = MainWindowDriver::spectrumWindows(window.get());
+    const QList<SpectrumWindow*> windows = fixture.spectrumWindows();
     return windows.isEmpty() ? nullptr : windows.first();
 }
 
 void TestSaveFaults::save(const QString& writer, const QString& path)
 {
     const FileDialogAnswerer answerer(path);
-    trigger(writer == speciesWriter ? "actionSaveSpeciesAs" : "actionSaveSpectrumAs");
+    fixture.trigger(writer == speciesWriter ? "actionSaveSpeciesAs" : "actionSaveSpectrumAs");
     QCOMPARE(answerer.dialogs().size(), 1);
 }
 
@@ -127,7 +109,7 @@ void TestSaveFaults::failedSaveChangesNothing()
     QFETCH(QString, fault);
     QFETCH(QString, firstLine);
 
-    const SaveFault place(fault, folder->path(), QStringLiteral("CH4.json"), QByteArray());
+    const SaveFault place(fault, fixture.folderPath(), QStringLiteral("CH4.json"), QByteArray());
     if (place.needsSkipping())
         QSKIP(qPrintable(QStringLiteral("No full disk to test on: %1").arg(place.problem())));
     QVERIFY2(place.problem().isEmpty(), qPrintable(place.problem()));
@@ -142,12 +124,12 @@ void TestSaveFaults::failedSaveChangesNothing()
     QVERIFY(!old.isEmpty());
     if (place.isFullDisk()) {
         // Far more than the small disk holds.
-        MainWindowDriver::editName(window.get(), QString(70 * 1024, u'x'));
+        fixture.editName(QString(70 * 1024, u'x'));
         spectrum()
             ->findChild<QPlainTextEdit*>(QStringLiteral("textEditSpect"))
             ->setPlainText(manyPoints());
     } else {
-        MainWindowDriver::editName(window.get(), QStringLiteral("Methane, edited"));
+        fixture.editName(QStringLiteral("Methane, edited"));
     }
     const QMap<QString, QByteArray> before = place.snapshot();
 
@@ -161,27 +143,28 @@ void TestSaveFaults::failedSaveChangesNothing()
             QStringLiteral("Cannot write %1: %2").arg(place.target(), place.reason());
         QCOMPARE(box.text, firstLine.isEmpty() ? named : firstLine + '\n' + named);
         QCOMPARE(box.icon, QMessageBox::Warning);
-        QCOMPARE(box.parent.data(), window.get());
+        QCOMPARE(box.parent.data(), fixture.window());
     }
     QCOMPARE(TestFiles::read(place.oldFile()), old);
     // No temporary file beside the old one or the target, and nothing made.
     QCOMPARE(place.snapshot(), before);
-    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
+    QVERIFY(fixture.window()->windowTitle().endsWith(QStringLiteral(" *")));
 
     // The failed Save as leaves the document under its old name, which Save
     // then writes to without asking (on the full disk the two are one).
     if (writer == speciesWriter && !place.isFullDisk()) {
         const MessageBoxCatcher catcher;
         const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
-        trigger("actionSaveSpecies");
+        fixture.trigger("actionSaveSpecies");
         QVERIFY(answerer.dialogs().isEmpty());
         QVERIFY(catcher.boxes().isEmpty());
         QCOMPARE(savedDocument(place.oldFile()).value("Species").toObject().value("Name"),
-                 QJsonValue(MainWindowDriver::nameShown(window.get())));
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("CH4.json")));
+                 QJsonValue(fixture.nameShown()));
+        QCOMPARE(fixture.window()->windowTitle(),
+                 MainWindowDriver::title(QStringLiteral("CH4.json")));
     }
 
-    const QString good = folder->filePath(QStringLiteral("good.json"));
+    const QString good = fixture.filePath(QStringLiteral("good.json"));
     {
         const MessageBoxCatcher catcher;
         save(writer, good);
@@ -190,14 +173,14 @@ void TestSaveFaults::failedSaveChangesNothing()
     const QJsonObject saved = savedDocument(good);
     if (writer == speciesWriter) {
         QCOMPARE(saved.value("Type").toString(), QStringLiteral("Species v1"));
-        QCOMPARE(saved.value("Species").toObject().value("Name"),
-                 QJsonValue(MainWindowDriver::nameShown(window.get())));
-        QCOMPARE(window->windowTitle(), MainWindowDriver::title(QStringLiteral("good.json")));
+        QCOMPARE(saved.value("Species").toObject().value("Name"), QJsonValue(fixture.nameShown()));
+        QCOMPARE(fixture.window()->windowTitle(),
+                 MainWindowDriver::title(QStringLiteral("good.json")));
     } else {
         QCOMPARE(saved.value("Type").toString(), QStringLiteral("Spectrum v1"));
         QCOMPARE(saved.value("E").toArray().size(), place.isFullDisk() ? 4000 : 2);
         // A spectrum file is no save of the document.
-        QVERIFY(window->windowTitle().endsWith(QStringLiteral(" *")));
+        QVERIFY(fixture.window()->windowTitle().endsWith(QStringLiteral(" *")));
     }
 }
 

@@ -1,8 +1,9 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
+#include "spectrum/spectrumwindow.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
 #include "widgets/cleantextedit.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -71,7 +71,6 @@ class TestSpeciesDrop : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -90,42 +89,27 @@ private slots:
     void fileNotRead();
 
 private:
-    QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(folder->filePath(name)); }
+    QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(fixture.filePath(name)); }
     bool sendDragEnter(QWidget* target, const QList<QUrl>& urls);
     bool sendDrop(QWidget* target, const QList<QUrl>& urls,
                   Qt::DropActions actions = Qt::CopyAction, Qt::DropAction* done = nullptr);
-    QString nameShown() const { return MainWindowDriver::nameShown(window.get()); }
-    void edit(const QString& name) { MainWindowDriver::editName(window.get(), name); }
     QString lastFolderStored() const;
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
-
-void TestSpeciesDrop::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestSpeciesDrop::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
+    QVERIFY(fixture.start());
     for (const char* name : {"a.json", "b.json", "c.json", "X.JSON"})
-        QVERIFY(TestFiles::write(folder->filePath(name), speciesFile(name)));
-    QVERIFY(TestFiles::write(folder->filePath("picture.png"), "not a picture"));
-    QVERIFY(QDir(folder->path()).mkdir("entries"));
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(TestFiles::write(fixture.filePath(name), speciesFile(name)));
+    QVERIFY(TestFiles::write(fixture.filePath("picture.png"), "not a picture"));
+    QVERIFY(QDir(fixture.folderPath()).mkdir("entries"));
 }
 
 void TestSpeciesDrop::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 bool TestSpeciesDrop::sendDragEnter(QWidget* target, const QList<QUrl>& urls)
@@ -181,7 +165,7 @@ void TestSpeciesDrop::dragEnter()
     QList<QUrl> list;
     for (const QString& url : urls)
         list.append(url.contains(u':') ? QUrl(url) : fileUrl(url));
-    QCOMPARE(sendDragEnter(window.get(), list), accepted);
+    QCOMPARE(sendDragEnter(fixture.window(), list), accepted);
 }
 
 void TestSpeciesDrop::refusedDropDoesNothing_data()
@@ -194,13 +178,13 @@ void TestSpeciesDrop::refusedDropDoesNothing_data()
 void TestSpeciesDrop::refusedDropDoesNothing()
 {
     QFETCH(QString, name);
-    edit("Methane");
+    fixture.editName("Methane");
 
     const MessageBoxCatcher boxes;
-    QVERIFY(!sendDrop(window.get(), {fileUrl(name)}));
+    QVERIFY(!sendDrop(fixture.window(), {fileUrl(name)}));
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString(), true));
-    QCOMPARE(nameShown(), QStringLiteral("Methane"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(QString(), true));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane"));
     QVERIFY(lastFolderStored().isEmpty());
 }
 
@@ -226,16 +210,16 @@ void TestSpeciesDrop::dropOpensTheFile()
     const MessageBoxCatcher boxes;
     Qt::DropAction done = Qt::IgnoreAction;
     // Offered as a move, taken as a copy: the dropped file stays where it is.
-    QVERIFY(sendDrop(window.get(), urls, Qt::MoveAction | Qt::CopyAction, &done));
+    QVERIFY(sendDrop(fixture.window(), urls, Qt::MoveAction | Qt::CopyAction, &done));
     QCOMPARE(done, Qt::CopyAction);
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(opened));
-    QCOMPARE(nameShown(), opened);
-    const QList<SpectrumWindow*> spectra = MainWindowDriver::spectrumWindows(window.get());
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(opened));
+    QCOMPARE(fixture.nameShown(), opened);
+    const QList<SpectrumWindow*> spectra = fixture.spectrumWindows();
     QCOMPARE(spectra.size(), 1);
     QCOMPARE(spectra.first()->toJson().value("Title").toString(), opened + " TPES");
-    QCOMPARE(lastFolderStored(), QDir(folder->path()).absolutePath());
-    QVERIFY(QFileInfo::exists(folder->filePath(opened)));
+    QCOMPARE(lastFolderStored(), QDir(fixture.folderPath()).absolutePath());
+    QVERIFY(QFileInfo::exists(fixture.filePath(opened)));
 }
 
 void TestSpeciesDrop::dropOverTheSpeciesForm_data()
@@ -252,57 +236,57 @@ void TestSpeciesDrop::dropOverTheSpeciesForm_data()
 void TestSpeciesDrop::dropOverTheSpeciesForm()
 {
     QFETCH(QString, over);
-    auto* widget = window->findChild<QWidget*>(over);
+    auto* widget = fixture.window()->findChild<QWidget*>(over);
     QVERIFY(widget);
-    QWidget* target = dropTarget(window.get(), widget);
-    QCOMPARE(target, window.get());
+    QWidget* target = dropTarget(fixture.window(), widget);
+    QCOMPARE(target, fixture.window());
 
     const MessageBoxCatcher boxes;
     QVERIFY(sendDragEnter(target, {fileUrl("a.json")}));
     QVERIFY(sendDrop(target, {fileUrl("a.json")}));
     QCOMPARE(boxes.boxes().size(), 0);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json"));
-    QCOMPARE(nameShown(), QStringLiteral("a.json"));
-    const QList<CleanTextEdit*> fields = window->findChildren<CleanTextEdit*>();
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("a.json"));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("a.json"));
+    const QList<CleanTextEdit*> fields = fixture.window()->findChildren<CleanTextEdit*>();
     for (const CleanTextEdit* text : fields)
         QVERIFY2(!text->toPlainText().contains(u'/'), qPrintable(text->objectName()));
 }
 
 void TestSpeciesDrop::cancelledPromptKeepsTheDocument()
 {
-    QVERIFY(window->loadSpeciesFile(folder->filePath("a.json")));
-    edit("Methane");
-    window->setlastfolder(folder->filePath("entries/some.json"));
+    QVERIFY(fixture.window()->loadSpeciesFile(fixture.filePath("a.json")));
+    fixture.editName("Methane");
+    fixture.window()->setlastfolder(fixture.filePath("entries/some.json"));
 
     const MessageBoxCatcher boxes(QMessageBox::Cancel);
-    QVERIFY(!sendDrop(window.get(), {fileUrl("b.json")}));
+    QVERIFY(!sendDrop(fixture.window(), {fileUrl("b.json")}));
     QCOMPARE(boxes.boxes().size(), 1);
     QVERIFY(boxes.boxes().first().buttons.testFlag(QMessageBox::Discard));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("a.json", true));
-    QCOMPARE(nameShown(), QStringLiteral("Methane"));
-    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1);
-    QCOMPARE(lastFolderStored(), folder->filePath("entries"));
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("a.json", true));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("Methane"));
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
+    QCOMPARE(lastFolderStored(), fixture.filePath("entries"));
 }
 
 void TestSpeciesDrop::discardedPromptOpensTheFile()
 {
-    QVERIFY(window->loadSpeciesFile(folder->filePath("a.json")));
-    edit("Methane");
+    QVERIFY(fixture.window()->loadSpeciesFile(fixture.filePath("a.json")));
+    fixture.editName("Methane");
 
     const MessageBoxCatcher boxes(QMessageBox::Discard);
-    QVERIFY(sendDrop(window.get(), {fileUrl("b.json")}));
+    QVERIFY(sendDrop(fixture.window(), {fileUrl("b.json")}));
     QCOMPARE(boxes.boxes().size(), 1);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("b.json"));
-    QCOMPARE(nameShown(), QStringLiteral("b.json"));
-    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 1);
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title("b.json"));
+    QCOMPARE(fixture.nameShown(), QStringLiteral("b.json"));
+    QCOMPARE(fixture.spectrumWindows().size(), 1);
 }
 
 // Nothing is checked before the old document goes: the spectrum file's
 // load fails with its own message and leaves an empty, untitled document.
 void TestSpeciesDrop::spectrumFileEmptiesTheDocument()
 {
-    QVERIFY(window->loadSpeciesFile(folder->filePath("a.json")));
-    const QString spectrumPath = folder->filePath("entries/TPES.json");
+    QVERIFY(fixture.window()->loadSpeciesFile(fixture.filePath("a.json")));
+    const QString spectrumPath = fixture.filePath("entries/TPES.json");
     QVERIFY(TestFiles::write(spectrumPath, QJsonDocument(QJsonObject{{"Type", "Spectrum v1"},
                                                                      {"Title", "TPES"},
                                                                      {"E", QJsonArray{9.2}},
@@ -311,7 +295,7 @@ void TestSpeciesDrop::spectrumFileEmptiesTheDocument()
 
     {
         const MessageBoxCatcher boxes;
-        QVERIFY(sendDrop(window.get(), {QUrl::fromLocalFile(spectrumPath)}));
+        QVERIFY(sendDrop(fixture.window(), {QUrl::fromLocalFile(spectrumPath)}));
         QCOMPARE(boxes.boxes().size(), 1);
         const MessageBoxCatcher::Box& box = boxes.boxes().first();
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -319,16 +303,16 @@ void TestSpeciesDrop::spectrumFileEmptiesTheDocument()
         QCOMPARE(box.text,
                  QStringLiteral("Species not found in JSON file. Load aborted.\n"
                                 R"(its Type is "Spectrum v1": open it with Spectrum > Open)"));
-        QCOMPARE(box.parent.data(), window.get());
+        QCOMPARE(box.parent.data(), fixture.window());
     }
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString()));
-    QCOMPARE(nameShown(), QString());
-    QVERIFY(MainWindowDriver::spectrumWindows(window.get()).isEmpty());
+    QCOMPARE(fixture.window()->windowTitle(), MainWindowDriver::title(QString()));
+    QCOMPARE(fixture.nameShown(), QString());
+    QVERIFY(fixture.spectrumWindows().isEmpty());
 
     const FileDialogAnswerer dialogs(FileDialogAnswerer::Cancel);
-    MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+    fixture.trigger("actionLoadSpecies");
     QCOMPARE(dialogs.dialogs().size(), 1);
-    QCOMPARE(dialogs.dialogs().first().folder, folder->filePath("entries"));
+    QCOMPARE(dialogs.dialogs().first().folder, fixture.filePath("entries"));
 }
 
 void TestSpeciesDrop::fileNotRead_data()
@@ -344,13 +328,13 @@ void TestSpeciesDrop::fileNotRead_data()
 void TestSpeciesDrop::fileNotRead()
 {
     QFETCH(QString, kind);
-    QVERIFY(window->loadSpeciesFile(folder->filePath("a.json")));
-    const QString path = folder->filePath("entries/unread.json");
+    QVERIFY(fixture.window()->loadSpeciesFile(fixture.filePath("a.json")));
+    const QString path = fixture.filePath("entries/unread.json");
     QVERIFY(TestFiles::makeUnread(path, kind));
     const bool tooLarge = kind == QLatin1String("above 2 GB");
 
     const MessageBoxCatcher boxes;
-    QCOMPARE(sendDrop(window.get(), {QUrl::fromLocalFile(path)}), !tooLarge);
+    QCOMPARE(sendDrop(fixture.window(), {QUrl::fromLocalFile(path)}), !tooLarge);
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes().first().title,
              tooLarge ? QStringLiteral("File Too Large") : QStringLiteral("Error"));
@@ -360,7 +344,8 @@ void TestSpeciesDrop::fileNotRead()
                                        "2,000,000,000 bytes (2 GB).")
                             .arg(path)
                       : QStringLiteral("Could not open file for reading"));
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(tooLarge ? "a.json" : QString()));
+    QCOMPARE(fixture.window()->windowTitle(),
+             MainWindowDriver::title(tooLarge ? "a.json" : QString()));
 }
 
 QTEST_MAIN(TestSpeciesDrop)

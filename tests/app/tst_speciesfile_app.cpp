@@ -1,5 +1,4 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
 #include "spectrum/spectrummodel.h"
@@ -7,7 +6,7 @@
 #include "tests/support/clipboardtext.h"
 #include "tests/support/completespecies.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/picturefiles.h"
 #include "tests/support/testfiles.h"
@@ -26,10 +25,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 const QString python = QStringLiteral("/usr/bin/python3");
@@ -94,7 +90,6 @@ class TestSpeciesFileApp : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -109,42 +104,24 @@ private slots:
     void unreadKeysAreWrittenBack();
 
 private:
-    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
-    QList<SpectrumWindow*> spectrumWindows() const
-    {
-        return MainWindowDriver::spectrumWindows(window.get());
-    }
     QMap<QString, QString> fieldsShown() const;
     SpeciesModel* model() const;
     QLabel* imageLabel() const;
     void open(const QString& path);
     QJsonObject saveAgain(const QString& path);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
 };
-
-void TestSpeciesFileApp::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
 
 void TestSpeciesFileApp::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    window = std::make_unique<MainWindow>();
     // Only an active main window has an active sub-window.
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(fixture.start());
 }
 
 void TestSpeciesFileApp::cleanup()
 {
-    window.reset();
-    folder.reset();
-    settings.clear();
+    fixture.stop();
 }
 
 // Every field of the species form with the restricted rich text it shows.
@@ -152,7 +129,8 @@ QMap<QString, QString> TestSpeciesFileApp::fieldsShown() const
 {
     QMap<QString, QString> shown;
     const QList<CleanTextEdit*> fields =
-        window->findChild<QDockWidget*>(QStringLiteral("speciesDock"))
+        fixture.window()
+            ->findChild<QDockWidget*>(QStringLiteral("speciesDock"))
             ->findChildren<CleanTextEdit*>();
     for (const CleanTextEdit* field : fields)
         shown.insert(field->objectName(), field->extractAllowedHtmlFromDocument(field->document()));
@@ -161,22 +139,22 @@ QMap<QString, QString> TestSpeciesFileApp::fieldsShown() const
 
 SpeciesModel* TestSpeciesFileApp::model() const
 {
-    return window->findChild<SpeciesModel*>();
+    return fixture.window()->findChild<SpeciesModel*>();
 }
 
 QLabel* TestSpeciesFileApp::imageLabel() const
 {
-    return window->findChild<QLabel*>(QStringLiteral("imageLabel"));
+    return fixture.window()->findChild<QLabel*>(QStringLiteral("imageLabel"));
 }
 
 void TestSpeciesFileApp::open(const QString& path)
 {
     const MessageBoxCatcher catcher;
     const FileDialogAnswerer answerer(path);
-    trigger("actionLoadSpecies");
+    fixture.trigger("actionLoadSpecies");
     QCOMPARE(answerer.dialogs().size(), 1);
     QVERIFY(catcher.boxes().isEmpty());
-    QCOMPARE(window->windowTitle(),
+    QCOMPARE(fixture.window()->windowTitle(),
              QStringLiteral("QUORVEL Entry Edit - ") + QFileInfo(path).fileName());
 }
 
@@ -185,7 +163,7 @@ QJsonObject TestSpeciesFileApp::saveAgain(const QString& path)
 {
     const MessageBoxCatcher catcher;
     const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
-    trigger("actionSaveSpecies");
+    fixture.trigger("actionSaveSpecies");
     if (!answerer.dialogs().isEmpty() || !catcher.boxes().isEmpty())
         return QJsonObject();
     return QJsonDocument::fromJson(TestFiles::read(path)).object();
@@ -234,13 +212,13 @@ void TestSpeciesFileApp::roundTrip()
         record.insert("E", QJsonArray{10 + i, 10.5 + i, 11.25 + i});
         record.insert("I", QJsonArray{0.5, 999.99, i});
         ClipboardText::set(QString::fromUtf8(QJsonDocument(record).toJson()));
-        trigger("actionPaste");
+        fixture.trigger("actionPaste");
     }
 
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     {
         const FileDialogAnswerer answerer(path);
-        trigger("actionSaveSpeciesAs");
+        fixture.trigger("actionSaveSpeciesAs");
     }
     const QByteArray written = TestFiles::read(path);
     QCOMPARE(pythonRefusal(path), QString());
@@ -255,12 +233,12 @@ void TestSpeciesFileApp::roundTrip()
     const QMap<QString, QString> fields = fieldsShown();
     const QImage image = model()->getImage();
     QList<QJsonObject> records;
-    for (const SpectrumWindow* spectrumWindow : spectrumWindows())
+    for (const SpectrumWindow* spectrumWindow : fixture.spectrumWindows())
         records.append(spectrumWindow->toJson());
     QCOMPARE(records.size(), spectra);
 
-    trigger("actionClean");
-    QVERIFY(spectrumWindows().isEmpty());
+    fixture.trigger("actionClean");
+    QVERIFY(fixture.spectrumWindows().isEmpty());
     open(path);
 
     QCOMPARE(fieldsShown(), fields);
@@ -269,7 +247,7 @@ void TestSpeciesFileApp::roundTrip()
              image.convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(!imageLabel()->pixmap().isNull(), withPicture);
     QList<QJsonObject> reopened;
-    for (const SpectrumWindow* spectrumWindow : spectrumWindows())
+    for (const SpectrumWindow* spectrumWindow : fixture.spectrumWindows())
         reopened.append(spectrumWindow->toJson());
     QCOMPARE(reopened, records);
 
@@ -354,12 +332,12 @@ void TestSpeciesFileApp::reader()
     QFETCH(QStringList, kept);
 
     document.insert("Type", "Species v1");
-    const QString path = folder->filePath(QStringLiteral("given.json"));
+    const QString path = fixture.filePath(QStringLiteral("given.json"));
     QVERIFY(TestFiles::write(path, QJsonDocument(document).toJson()));
     open(path);
 
     QStringList opened;
-    for (const SpectrumWindow* spectrumWindow : spectrumWindows())
+    for (const SpectrumWindow* spectrumWindow : fixture.spectrumWindows())
         opened.append(spectrumWindow->toJson().value("Title").toString());
     QCOMPARE(opened, titles);
     const QMap<QString, QString> fields = fieldsShown();
@@ -438,13 +416,13 @@ void TestSpeciesFileApp::picture()
     QJsonObject species{{"Name", "Methane"}};
     if (!given.isUndefined())
         species.insert("StructuralFormula", given);
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     QVERIFY(TestFiles::write(
         path, QJsonDocument(QJsonObject{{"Type", "Species v1"}, {"Species", species}}).toJson()));
     open(path);
     // A picture not read is said without a box, which would stop a walk
     // through a folder.
-    QCOMPARE(window->statusBar()->currentMessage(),
+    QCOMPARE(fixture.window()->statusBar()->currentMessage(),
              fault.isEmpty() ? QString()
                              : "Picture not read: " + fault +
                                    ". A save keeps it as it is in the file until it is replaced "
@@ -452,7 +430,7 @@ void TestSpeciesFileApp::picture()
     if (clear)
         QVERIFY(model()->setData(model()->index(0, SpeciesModel::ImageColumn), QImage()));
     QCOMPARE(!imageLabel()->pixmap().isNull(), shown);
-    QCOMPARE(window->windowTitle().endsWith(" *"), clear);
+    QCOMPARE(fixture.window()->windowTitle().endsWith(" *"), clear);
 
     const QJsonObject written = saveAgain(path).value("Species").toObject();
     if (saved == "absent") {
@@ -474,18 +452,18 @@ void TestSpeciesFileApp::picture()
     }
 
     // Clean ends the document and what was said about its picture.
-    trigger("actionClean");
-    QCOMPARE(window->statusBar()->currentMessage(), QString());
+    fixture.trigger("actionClean");
+    QCOMPARE(fixture.window()->statusBar()->currentMessage(), QString());
 }
 
 void TestSpeciesFileApp::firstSpectrumOfTheFileIsActive()
 {
     // The old document's windows go with the Clean in front of the load;
     // the one made last would otherwise stay active.
-    trigger("actionNew");
-    trigger("actionNew");
-    window->updateWindowTitle(false);
-    const QString path = folder->filePath(QStringLiteral("C2H6.json"));
+    fixture.trigger("actionNew");
+    fixture.trigger("actionNew");
+    fixture.window()->updateWindowTitle(false);
+    const QString path = fixture.filePath(QStringLiteral("C2H6.json"));
     QVERIFY(TestFiles::write(path, QJsonDocument(QJsonObject{{"Type", "Species v1"},
                                                              {"Dataset1", spectrum("first")},
                                                              {"Dataset2", spectrum("second")},
@@ -493,17 +471,17 @@ void TestSpeciesFileApp::firstSpectrumOfTheFileIsActive()
                                        .toJson()));
     open(path);
 
-    const QMdiSubWindow* active = window->findChild<QMdiArea*>()->activeSubWindow();
+    const QMdiSubWindow* active = fixture.window()->findChild<QMdiArea*>()->activeSubWindow();
     QVERIFY(active);
     const auto* activeSpectrum = qobject_cast<SpectrumWindow*>(active->widget());
     QVERIFY(activeSpectrum);
     QCOMPARE(activeSpectrum->toJson().value("Title"), QStringLiteral("first"));
-    QCOMPARE(spectrumWindows().size(), 3);
-    QCOMPARE(spectrumWindows().first(), activeSpectrum);
+    QCOMPARE(fixture.spectrumWindows().size(), 3);
+    QCOMPARE(fixture.spectrumWindows().first(), activeSpectrum);
 
     // One tab per spectrum in the same order, the first in front, maximized;
     // another tab brought to the front takes its place.
-    auto* area = window->findChild<QMdiArea*>();
+    auto* area = fixture.window()->findChild<QMdiArea*>();
     auto* tabs = area->findChild<QTabBar*>();
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), 3);
@@ -512,7 +490,7 @@ void TestSpeciesFileApp::firstSpectrumOfTheFileIsActive()
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(active->isMaximized());
     tabs->setCurrentIndex(2);
-    QCOMPARE(area->activeSubWindow()->widget(), spectrumWindows().last());
+    QCOMPARE(area->activeSubWindow()->widget(), fixture.spectrumWindows().last());
     QVERIFY(area->activeSubWindow()->isMaximized());
     QVERIFY(!active->isMaximized());
 }
@@ -560,25 +538,25 @@ void TestSpeciesFileApp::unreadKeysAreWrittenBack()
     for (auto it = unread.begin(); it != unread.end(); ++it)
         document = CompleteSpecies::changed(document, it.key(), it.value());
     const QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    const QString path = folder->filePath(QStringLiteral("C6H6.json"));
+    const QString path = fixture.filePath(QStringLiteral("C6H6.json"));
     QVERIFY(TestFiles::write(path, bytes));
     open(path);
     QCOMPARE(saveAgain(path), document);
     QCOMPARE(TestFiles::read(path), bytes);
 
-    MainWindowDriver::editName(window.get(), QStringLiteral("Benzol"));
-    auto* spectrumModel = spectrumWindows().first()->findChild<SpectrumModel*>();
+    fixture.editName(QStringLiteral("Benzol"));
+    auto* spectrumModel = fixture.spectrumWindows().first()->findChild<SpectrumModel*>();
     QVERIFY(spectrumModel->setData(spectrumModel->index(0, SpectrumModel::TitleColumn),
                                    QStringLiteral("Edited")));
     QCOMPARE(saveAgain(path),
              CompleteSpecies::changed(CompleteSpecies::changed(document, "Species/Name", "Benzol"),
                                       "Dataset1/Title", "Edited"));
 
-    trigger("actionClean");
-    const QString other = folder->filePath(QStringLiteral("new.json"));
+    fixture.trigger("actionClean");
+    const QString other = fixture.filePath(QStringLiteral("new.json"));
     {
         const FileDialogAnswerer answerer(other);
-        trigger("actionSaveSpeciesAs");
+        fixture.trigger("actionSaveSpeciesAs");
     }
     const QJsonObject fresh = QJsonDocument::fromJson(TestFiles::read(other)).object();
     QCOMPARE(fresh.keys(), (QStringList{"Species", "Type"}));

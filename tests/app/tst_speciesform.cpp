@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "species/speciesmodel.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "widgets/cleanhtmlcontent.h"
 #include "widgets/cleantextedit.h"
 #include "widgets/singlelinetextedit.h"
@@ -12,15 +12,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
-
 // The species form in the dock and its binding to the species record.
 class TestSpeciesForm : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -44,39 +41,31 @@ private:
     QLabel* imageLabel() const;
     void moveFocus(QWidget* from, QWidget* to);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
     SpeciesModel* model = nullptr;
 };
 
-void TestSpeciesForm::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
-
 void TestSpeciesForm::init()
 {
-    window = std::make_unique<MainWindow>();
-    model = window->findChild<SpeciesModel*>();
+    QVERIFY(fixture.start());
+    model = fixture.window()->findChild<SpeciesModel*>();
     QVERIFY(model);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
 void TestSpeciesForm::cleanup()
 {
-    window.reset();
+    fixture.stop();
     model = nullptr;
 }
 
 CleanTextEdit* TestSpeciesForm::field(const char* name) const
 {
-    return window->findChild<CleanTextEdit*>(QString::fromLatin1(name));
+    return fixture.window()->findChild<CleanTextEdit*>(QString::fromLatin1(name));
 }
 
 QLabel* TestSpeciesForm::imageLabel() const
 {
-    return window->findChild<QLabel*>(QStringLiteral("imageLabel"));
+    return fixture.window()->findChild<QLabel*>(QStringLiteral("imageLabel"));
 }
 
 void TestSpeciesForm::moveFocus(QWidget* from, QWidget* to)
@@ -89,7 +78,7 @@ void TestSpeciesForm::moveFocus(QWidget* from, QWidget* to)
 
 void TestSpeciesForm::rows()
 {
-    const auto* form = window->findChild<QFormLayout*>(QStringLiteral("formLayout"));
+    const auto* form = fixture.window()->findChild<QFormLayout*>(QStringLiteral("formLayout"));
     QVERIFY(form);
     QCOMPARE(form->rowCount(), 10);
 
@@ -108,10 +97,10 @@ void TestSpeciesForm::rows()
     QVERIFY(aliases->styleSheet().startsWith("QTextEdit {\n    background: white;"));
     QVERIFY(aliases->styleSheet().endsWith("QTextEdit:focus {\n    border: 1px solid #4A90E2;   "
                                            "/* Highlight border when focused */\n}"));
-    QCOMPARE(window->findChild<QPushButton*>("buttonDownload")->text(), "Struct");
-    QCOMPARE(window->findChild<QLabel*>("label_11")->text(), "eV");
-    QCOMPARE(window->findChild<QLabel*>("label_11")->maximumWidth(), 65);
-    QCOMPARE(window->findChild<QLabel*>("label_10")->text(), "Comment / DOI");
+    QCOMPARE(fixture.window()->findChild<QPushButton*>("buttonDownload")->text(), "Struct");
+    QCOMPARE(fixture.window()->findChild<QLabel*>("label_11")->text(), "eV");
+    QCOMPARE(fixture.window()->findChild<QLabel*>("label_11")->maximumWidth(), 65);
+    QCOMPARE(fixture.window()->findChild<QLabel*>("label_10")->text(), "Comment / DOI");
     QCOMPARE(field("lineEditAIE")->maximumSize(), QSize(60, 16777215));
     QCOMPARE(field("lineEditVIE")->maximumSize(), QSize(60, 16777215));
 
@@ -130,7 +119,7 @@ void TestSpeciesForm::focusOrder()
                                "lineEditSumFormula", "lineEditInChI",   "lineEditCAS",
                                "buttonDownload",     "lineEditCID",     "lineEditAIE",
                                "lineEditAIEComment", "lineEditVIE",     "lineEditVIEComment"};
-    QWidget* widget = window->findChild<QWidget*>(order.first());
+    QWidget* widget = fixture.window()->findChild<QWidget*>(order.first());
     for (qsizetype i = 1; i < order.size(); ++i) {
         widget = widget->nextInFocusChain();
         // Skip the widgets of the editors themselves (viewports) on the chain.
@@ -142,7 +131,7 @@ void TestSpeciesForm::focusOrder()
 
 void TestSpeciesForm::emptyAtStart()
 {
-    for (auto* edit : window->findChildren<CleanTextEdit*>())
+    for (auto* edit : fixture.window()->findChildren<CleanTextEdit*>())
         QVERIFY2(edit->cleanedHtml().isEmpty(), qPrintable(edit->objectName()));
     QVERIFY(imageLabel()->pixmap().isNull());
     QVERIFY(imageLabel()->text().isEmpty());
@@ -184,12 +173,12 @@ void TestSpeciesForm::typedEditIsCommittedOnFocusOut()
     QTest::keyClicks(name, "CH4");
     // Typing alone stores nothing: the field is committed when it loses focus.
     QVERIFY(!model->data(model->index(0, 0)).isValid());
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit");
 
     field("lineEditMass")->setFocus();
     QTRY_VERIFY(field("lineEditMass")->hasFocus());
     QCOMPARE(model->data(model->index(0, 0)).toString(), "CH4");
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
 }
 
 void TestSpeciesForm::typedTextComesBackAsTyped_data()
@@ -258,12 +247,12 @@ void TestSpeciesForm::leavingAFieldUnchangedMarksNothing()
 
     if (stored.isValid())
         QVERIFY(model->setData(model->index(0, column), stored));
-    window->updateWindowTitle(false);
+    fixture.window()->updateWindowTitle(false);
 
     CleanTextEdit* edit = field(qPrintable(fieldName));
     moveFocus(edit, field("lineEditVIEComment"));
 
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled)");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit - (untitled)");
     QCOMPARE(model->data(model->index(0, column)), stored);
 }
 
@@ -298,7 +287,7 @@ void TestSpeciesForm::pictureIsScaledToFitTheLabel()
     // Proportions are kept (within a pixel of rounding).
     const double aspect = double(pictureSize.width()) / pictureSize.height();
     QVERIFY(qAbs(shown.width() - shown.height() * aspect) <= qMax(1.0, aspect));
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit - (untitled) *");
 }
 
 void TestSpeciesForm::samePictureLeavesLabelAlone()
@@ -320,8 +309,8 @@ void TestSpeciesForm::samePictureLeavesLabelAlone()
 
 void TestSpeciesForm::pictureLabelKeepsItsHeight()
 {
-    auto* dock = window->findChild<QDockWidget*>(QStringLiteral("speciesDock"));
-    window->resize(1272, 2000);
+    auto* dock = fixture.window()->findChild<QDockWidget*>(QStringLiteral("speciesDock"));
+    fixture.window()->resize(1272, 2000);
     dock->resize(dock->width(), 1900);
     QTRY_VERIFY(dock->height() > 1000);
     QCOMPARE(imageLabel()->height(), 150);

@@ -1,11 +1,10 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
 
 #include "species/speciesmodel.h"
 #include "tests/support/clipboardtext.h"
 #include "tests/support/filedialoganswerer.h"
 #include "tests/support/fixturenetworkaccessmanager.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/menuanswerer.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/picturefiles.h"
@@ -24,10 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 Q_DECLARE_METATYPE(FixtureReply::Answer)
 
@@ -41,7 +37,7 @@ QUrl structureUrl(const QString& digits)
         QStringLiteral("https://%1/cgi/cbook.cgi?Struct=C%2&Type=Color").arg(pictureHost, digits));
 }
 
-QByteArray fixture(const char* name)
+QByteArray fixtureBytes(const char* name)
 {
     return TestFiles::read(QStringLiteral(":/fixtures/") + QLatin1String(name));
 }
@@ -60,7 +56,6 @@ class TestStructureImage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -110,57 +105,46 @@ private:
     void verifyFailureBox(const MessageBoxCatcher& catcher, const QString& title,
                           const QString& text) const;
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
     FixtureNetworkAccessManager* network = nullptr;
     SpeciesModel* model = nullptr;
     QImage caffeine;
     QImage water;
 };
 
-void TestStructureImage::initTestCase()
-{
-    QVERIFY(settings.isValid());
-}
-
 void TestStructureImage::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    caffeine = QImage::fromData(fixture("caffeine.png"));
-    water = QImage::fromData(fixture("water.gif"));
+    caffeine = QImage::fromData(fixtureBytes("caffeine.png"));
+    water = QImage::fromData(fixtureBytes("water.gif"));
     QCOMPARE(caffeine.size(), QSize(120, 80));
     QCOMPARE(water.size(), QSize(90, 60));
 
     network = new FixtureNetworkAccessManager;
-    network->setAnswer(structureUrl("58082"), FixtureReply::Answer::body(fixture("caffeine.png")));
-    network->setAnswer(structureUrl("7732185"), FixtureReply::Answer::body(fixture("water.gif")));
-    window = std::make_unique<MainWindow>(network);
-    model = window->findChild<SpeciesModel*>();
+    network->setAnswer(structureUrl("58082"),
+                       FixtureReply::Answer::body(fixtureBytes("caffeine.png")));
+    network->setAnswer(structureUrl("7732185"),
+                       FixtureReply::Answer::body(fixtureBytes("water.gif")));
+    QVERIFY(fixture.start(MainWindowFixture::Showing::Active, network));
+    model = fixture.window()->findChild<SpeciesModel*>();
     QVERIFY(model);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
 void TestStructureImage::cleanup()
 {
-    window.reset();
+    fixture.stop();
     network = nullptr;
     model = nullptr;
-    folder.reset();
     QGuiApplication::clipboard()->clear();
-    settings.clear();
 }
 
 CleanTextEdit* TestStructureImage::casField() const
 {
-    return window->findChild<CleanTextEdit*>(QStringLiteral("lineEditCAS"));
+    return fixture.window()->findChild<CleanTextEdit*>(QStringLiteral("lineEditCAS"));
 }
 
 QLabel* TestStructureImage::imageLabel() const
 {
-    return window->findChild<QLabel*>(QStringLiteral("imageLabel"));
+    return fixture.window()->findChild<QLabel*>(QStringLiteral("imageLabel"));
 }
 
 QImage TestStructureImage::storedPicture() const
@@ -171,19 +155,19 @@ QImage TestStructureImage::storedPicture() const
 void TestStructureImage::setCasNumber(const QString& html)
 {
     model->setData(model->index(0, SpeciesModel::CASColumn), html, Qt::EditRole);
-    window->updateWindowTitle(false);
+    fixture.window()->updateWindowTitle(false);
 }
 
 void TestStructureImage::storePicture(const QImage& picture)
 {
     model->setData(model->index(0, SpeciesModel::ImageColumn), QVariant::fromValue(picture),
                    Qt::EditRole);
-    window->updateWindowTitle(false);
+    fixture.window()->updateWindowTitle(false);
 }
 
 void TestStructureImage::clickStruct()
 {
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("buttonDownload")),
+    QTest::mouseClick(fixture.window()->findChild<QPushButton*>(QStringLiteral("buttonDownload")),
                       Qt::LeftButton);
 }
 
@@ -195,7 +179,7 @@ void TestStructureImage::requestContextMenu(const QPoint& point)
 
 bool TestStructureImage::isMarkedModified() const
 {
-    return window->windowTitle().endsWith(QLatin1String(" *"));
+    return fixture.window()->windowTitle().endsWith(QLatin1String(" *"));
 }
 
 QPointer<FixtureReply> TestStructureImage::downloadOverWater(const FixtureReply::Answer& answer)
@@ -216,14 +200,14 @@ void TestStructureImage::verifyFailureBox(const MessageBoxCatcher& catcher, cons
     QCOMPARE(box.title, title);
     QCOMPARE(box.text, text);
     QCOMPARE(box.buttons, QMessageBox::Ok);
-    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(box.parent.data(), fixture.window());
     QCOMPARE(pixels(storedPicture()), pixels(water));
     QVERIFY(!isMarkedModified());
 }
 
 void TestStructureImage::windowOwnsItsNetworkAccess()
 {
-    QCOMPARE(network->parent(), window.get());
+    QCOMPARE(network->parent(), fixture.window());
     const MainWindow plain;
     QCOMPARE(
         plain.findChildren<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly).size(),
@@ -319,7 +303,7 @@ void TestStructureImage::rejectedInput()
     QCOMPARE(box.title, "Invalid Input");
     QCOMPARE(box.text, "Please enter a valid CAS number (e.g., 58-08-2).");
     QCOMPARE(box.buttons, QMessageBox::Ok);
-    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(box.parent.data(), fixture.window());
     QVERIFY(network->requestedUrls().isEmpty());
     QCOMPARE(pixels(storedPicture()), pixels(water));
     QVERIFY(!isMarkedModified());
@@ -340,7 +324,7 @@ void TestStructureImage::pictureIsStoredAndShown()
 {
     QFETCH(QString, cas);
     QFETCH(QString, fixtureName);
-    const QImage expected = QImage::fromData(fixture(qPrintable(fixtureName)));
+    const QImage expected = QImage::fromData(fixtureBytes(qPrintable(fixtureName)));
     const MessageBoxCatcher catcher;
     setCasNumber(cas);
 
@@ -371,10 +355,10 @@ void TestStructureImage::failedDownloadChangesNothing_data()
     FixtureReply::Answer withoutPhrase = FixtureReply::Answer::httpError(404, QByteArray());
     withoutPhrase.reasonPhrase.clear();
     QTest::newRow("HTTP 404 with a page")
-        << FixtureReply::Answer::httpError(404, fixture("notfound.html")) << "Download Failed"
+        << FixtureReply::Answer::httpError(404, fixtureBytes("notfound.html")) << "Download Failed"
         << failed("HTTP 404 Not Found");
     QTest::newRow("HTTP 404 with a picture")
-        << FixtureReply::Answer::httpError(404, fixture("caffeine.png")) << "Download Failed"
+        << FixtureReply::Answer::httpError(404, fixtureBytes("caffeine.png")) << "Download Failed"
         << failed("HTTP 404 Not Found");
     QTest::newRow("HTTP 404 without a reason phrase, as over HTTP/2")
         << withoutPhrase << "Download Failed" << failed("HTTP 404");
@@ -383,10 +367,11 @@ void TestStructureImage::failedDownloadChangesNothing_data()
     QTest::newRow("host not found") << FixtureReply::Answer::networkFailure() << "Download Failed"
                                     << failed("Host webbook.nist.gov not found");
     QTest::newRow("untrusted certificate")
-        << FixtureReply::Answer::untrustedCertificate(fixture("caffeine.png")) << "Download Failed"
-        << failed("SSL handshake failed");
+        << FixtureReply::Answer::untrustedCertificate(fixtureBytes("caffeine.png"))
+        << "Download Failed" << failed("SSL handshake failed");
     QTest::newRow("HTML page instead of a picture")
-        << FixtureReply::Answer::body(fixture("notfound.html")) << "Image Error" << undecodable;
+        << FixtureReply::Answer::body(fixtureBytes("notfound.html")) << "Image Error"
+        << undecodable;
     QTest::newRow("empty body") << FixtureReply::Answer::body(QByteArray()) << "Image Error"
                                 << undecodable;
     // Pictures an image plugin would read, but not the editor.
@@ -427,7 +412,7 @@ void TestStructureImage::downloadIsGivenUp_data()
     QTest::addColumn<QString>("reason");
 
     using Answer = FixtureReply::Answer;
-    const QByteArray picture = fixture("caffeine.png");
+    const QByteArray picture = fixtureBytes("caffeine.png");
     const qint64 limit = 20 * 1024 * 1024;
     const QString silent = QStringLiteral("the server sent nothing for 0.1 s");
     const QString large = QStringLiteral("the picture is larger than 20 MB");
@@ -457,8 +442,8 @@ void TestStructureImage::downloadIsGivenUp()
     QFETCH(int, silenceMs);
     QFETCH(int, wholeMs);
     QFETCH(QString, reason);
-    window->setImageDownloadTimeouts(std::chrono::milliseconds(silenceMs),
-                                     std::chrono::milliseconds(wholeMs));
+    fixture.window()->setImageDownloadTimeouts(std::chrono::milliseconds(silenceMs),
+                                               std::chrono::milliseconds(wholeMs));
     network->setHolding(!answered);
     const MessageBoxCatcher catcher;
 
@@ -477,7 +462,8 @@ void TestStructureImage::downloadIsGivenUp()
 
 void TestStructureImage::timersEndWithTheDownload()
 {
-    window->setImageDownloadTimeouts(std::chrono::milliseconds(50), std::chrono::milliseconds(100));
+    fixture.window()->setImageDownloadTimeouts(std::chrono::milliseconds(50),
+                                               std::chrono::milliseconds(100));
     setCasNumber("58-08-2");
     const MessageBoxCatcher catcher;
 
@@ -495,7 +481,7 @@ void TestStructureImage::untrustedCertificateIsNeverAccepted()
 {
     network->setHolding(true);
     network->setAnswer(structureUrl("58082"),
-                       FixtureReply::Answer::untrustedCertificate(fixture("caffeine.png")));
+                       FixtureReply::Answer::untrustedCertificate(fixtureBytes("caffeine.png")));
     setCasNumber("58-08-2");
     const MessageBoxCatcher catcher;
     QSignalSpy sslErrors(network, &QNetworkAccessManager::sslErrors);
@@ -544,9 +530,9 @@ void TestStructureImage::lateReplyChangesNothing_data()
     QTest::addColumn<QString>("then");
     QTest::addColumn<FixtureReply::Answer>("lateAnswer");
 
-    const auto picture = FixtureReply::Answer::body(fixture("caffeine.png"));
-    const auto notFound = FixtureReply::Answer::httpError(404, fixture("notfound.html"));
-    const auto page = FixtureReply::Answer::body(fixture("notfound.html"));
+    const auto picture = FixtureReply::Answer::body(fixtureBytes("caffeine.png"));
+    const auto notFound = FixtureReply::Answer::httpError(404, fixtureBytes("notfound.html"));
+    const auto page = FixtureReply::Answer::body(fixtureBytes("notfound.html"));
     QTest::newRow("superseded, its picture last") << "new request" << picture;
     QTest::newRow("superseded, its failure last") << "new request" << notFound;
     QTest::newRow("after Clean, a picture") << "Clean" << picture;
@@ -565,7 +551,7 @@ void TestStructureImage::lateReplyChangesNothing()
     network->setHolding(true);
     network->setRepliesIgnoreAbort(true);
     network->setAnswer(structureUrl("58082"), lateAnswer);
-    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    const QString path = fixture.filePath(QStringLiteral("CH4.json"));
     QVERIFY(TestFiles::write(path, R"({"Type": "Species v1",
         "Species": {"Name": "Methane", "CAS": "74-82-8"}})"));
     const MessageBoxCatcher catcher;
@@ -583,24 +569,24 @@ void TestStructureImage::lateReplyChangesNothing()
         newer->respond();
         QTRY_VERIFY(!newer);
         QCOMPARE(pixels(storedPicture()), pixels(water));
-        window->updateWindowTitle(false);
+        fixture.window()->updateWindowTitle(false);
         title = untitledTitle;
     } else if (then == "Clean") {
-        MainWindowDriver::trigger(window.get(), "actionClean");
+        fixture.trigger("actionClean");
         title = untitledTitle;
     } else if (then == "Open") {
         const FileDialogAnswerer answerer(path);
-        MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+        fixture.trigger("actionLoadSpecies");
         QCOMPARE(casField()->toPlainText(), "74-82-8");
         title = QStringLiteral("QUORVEL Entry Edit - CH4.json");
     } else {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        QDropEvent drop(window->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+        QDropEvent drop(fixture.window()->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
                         Qt::NoModifier);
         // Straight to the window: with no drag running, the toolkit's
         // delivery of a drop does not work.
-        static_cast<QObject*>(window.get())->event(&drop);
+        static_cast<QObject*>(fixture.window())->event(&drop);
         QCOMPARE(casField()->toPlainText(), "74-82-8");
         title = QStringLiteral("QUORVEL Entry Edit - CH4.json");
     }
@@ -610,7 +596,7 @@ void TestStructureImage::lateReplyChangesNothing()
     late->respond();
     QTRY_VERIFY(!late);
     QCOMPARE(pixels(storedPicture()), pixels(before));
-    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(fixture.window()->windowTitle(), title);
     QVERIFY(catcher.boxes().isEmpty());
 }
 
@@ -619,13 +605,13 @@ void TestStructureImage::cancelledCleanKeepsTheDownload()
     network->setHolding(true);
     setCasNumber("58-08-2");
     clickStruct();
-    window->setModified();
+    fixture.window()->setModified();
     const QPointer<FixtureReply> reply = network->replies().value(0);
     QVERIFY(reply);
     {
         // Its Ok-less save prompt is dismissed, which cancels the Clean.
         const MessageBoxCatcher catcher;
-        MainWindowDriver::trigger(window.get(), "actionClean");
+        fixture.trigger("actionClean");
         QCOMPARE(catcher.boxes().size(), 1);
         QCOMPARE(catcher.boxes().first().text, "The species has been modified.");
     }
@@ -639,7 +625,7 @@ void TestStructureImage::cancelledCleanKeepsTheDownload()
 void TestStructureImage::replySlotIsRegistered()
 {
     QVERIFY(QMetaType::fromName("QNetworkReply*").isValid());
-    const QMetaObject* meta = window->metaObject();
+    const QMetaObject* meta = fixture.window()->metaObject();
     const int slot = meta->indexOfSlot("onImageDownloaded(QNetworkReply*)");
     QVERIFY(slot >= 0);
     QCOMPARE(meta->method(slot).access(), QMetaMethod::Private);
@@ -652,36 +638,36 @@ void TestStructureImage::replySlotIsRegistered()
     const MessageBoxCatcher catcher;
     auto* strayReply = new FixtureReply(
         QNetworkAccessManager::GetOperation, QNetworkRequest(structureUrl("58082")),
-        FixtureReply::Answer::body(fixture("caffeine.png")), nullptr);
+        FixtureReply::Answer::body(fixtureBytes("caffeine.png")), nullptr);
     const QPointer<FixtureReply> stray = strayReply;
     stray->respond();
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "onImageDownloaded", Qt::QueuedConnection,
+    QVERIFY(QMetaObject::invokeMethod(fixture.window(), "onImageDownloaded", Qt::QueuedConnection,
                                       Q_ARG(QNetworkReply*, strayReply)));
     QTRY_VERIFY(!stray);
     QVERIFY(storedPicture().isNull());
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit");
     QVERIFY(catcher.boxes().isEmpty());
 }
 
 void TestStructureImage::downloadedPictureRoundTripsThroughAFile()
 {
-    const QString path = folder->filePath(QStringLiteral("H2O.json"));
+    const QString path = fixture.filePath(QStringLiteral("H2O.json"));
     setCasNumber("7732-18-5");
     clickStruct();
     QTRY_VERIFY(!storedPicture().isNull());
     {
         const FileDialogAnswerer answerer(path);
-        MainWindowDriver::trigger(window.get(), "actionSaveSpecies");
+        fixture.trigger("actionSaveSpecies");
     }
     QVERIFY(!isMarkedModified());
-    MainWindowDriver::trigger(window.get(), "actionClean");
+    fixture.trigger("actionClean");
     QVERIFY(storedPicture().isNull());
 
     const FileDialogAnswerer answerer(path);
-    MainWindowDriver::trigger(window.get(), "actionLoadSpecies");
+    fixture.trigger("actionLoadSpecies");
     QCOMPARE(pixels(storedPicture()), pixels(water));
     QVERIFY(!imageLabel()->pixmap().isNull());
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit - H2O.json");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit - H2O.json");
 }
 
 void TestStructureImage::menuOffersClearAndPaste_data()
@@ -697,7 +683,7 @@ void TestStructureImage::menuOffersClearAndPaste()
     QFETCH(bool, withPicture);
     if (withPicture)
         storePicture(water);
-    const QString titleBefore = window->windowTitle();
+    const QString titleBefore = fixture.window()->windowTitle();
     QCOMPARE(imageLabel()->contextMenuPolicy(), Qt::CustomContextMenu);
     const QPoint point(20, 30);
     const MenuAnswerer answerer(MenuAnswerer::Dismiss);
@@ -708,12 +694,13 @@ void TestStructureImage::menuOffersClearAndPaste()
     const MenuAnswerer::Menu& menu = answerer.menus().first();
     QCOMPARE(menu.title, "Image Menu");
     QCOMPARE(menu.entries, QStringList({"Clear Image", "Paste Image from Clipboard"}));
-    QCOMPARE(menu.parent.data(), window.get());
+    QCOMPARE(menu.parent.data(), fixture.window());
     QCOMPARE(menu.position, imageLabel()->mapToGlobal(point));
     QCOMPARE(storedPicture().isNull(), !withPicture);
-    QCOMPARE(window->windowTitle(), titleBefore);
+    QCOMPARE(fixture.window()->windowTitle(), titleBefore);
     // The menu is gone with its run.
-    QCOMPARE(window->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
+    QCOMPARE(fixture.window()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(),
+             0);
 }
 
 void TestStructureImage::clearImageThroughTheMenu()
@@ -738,7 +725,7 @@ void TestStructureImage::clearingAnEmptyPictureMarksNothing()
 
     QCOMPARE(answerer.menus().size(), 1);
     QVERIFY(storedPicture().isNull());
-    QCOMPARE(window->windowTitle(), "QUORVEL Entry Edit");
+    QCOMPARE(fixture.window()->windowTitle(), "QUORVEL Entry Edit");
 }
 
 void TestStructureImage::pasteImageThroughTheMenu()
@@ -771,7 +758,7 @@ void TestStructureImage::pasteWithoutAnImage()
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, "No Image");
     QCOMPARE(box.text, "The clipboard does not contain an image.");
-    QCOMPARE(box.parent.data(), window.get());
+    QCOMPARE(box.parent.data(), fixture.window());
     QCOMPARE(pixels(storedPicture()), pixels(caffeine));
     QVERIFY(!isMarkedModified());
 }

@@ -1,5 +1,4 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
 
 #include "document/speciesdocument.h"
 #include "species/speciesmodel.h"
@@ -7,7 +6,8 @@
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"
 #include "tests/support/filedialoganswerer.h"
-#include "tests/support/isolatedsettings.h"
+#include "tests/support/mainwindowdriver.h"
+#include "tests/support/mainwindowfixture.h"
 #include "tests/support/menuanswerer.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
@@ -29,11 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
-
-#include <memory>
 
 // Undo and Redo through the window's own actions: every step taken back
 // and made again gives back exactly what was there, the mark follows the
@@ -54,16 +51,14 @@ private slots:
     void shortcutInAFieldUndoesItsTyping();
 
 private:
-    void trigger(const char* action) { MainWindowDriver::trigger(window.get(), action); }
+    MainWindow* window() const { return fixture.window(); }
     // Everything a step may change: the file a save would write, the point
     // text of every spectrum as its editor holds it, and the order of the tabs.
     QByteArray snapshot() const;
     SpectrumWindow* front() const;
     void take(const QString& step);
 
-    const IsolatedSettings settings;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindowFixture fixture;
     QString path;
 };
 
@@ -111,35 +106,30 @@ void TestUndo::initTestCase()
 
 void TestUndo::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    path = folder->filePath(QStringLiteral("CH4.json"));
+    // Shortcuts reach only the application's active window.
+    QVERIFY(fixture.start(MainWindowFixture::Showing::MadeActive));
+    path = fixture.filePath(QStringLiteral("CH4.json"));
     QVERIFY(TestFiles::write(path, speciesFile()));
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    QVERIFY(window->loadSpeciesFile(path));
-    QCOMPARE(MainWindowDriver::spectrumWindows(window.get()).size(), 3);
+    QVERIFY(window()->loadSpeciesFile(path));
+    QCOMPARE(fixture.spectrumWindows().size(), 3);
 }
 
 void TestUndo::cleanup()
 {
-    window->document()->setModified(false);
-    window.reset();
-    folder.reset();
+    window()->document()->setModified(false);
+    fixture.stop();
 }
 
 QByteArray TestUndo::snapshot() const
 {
-    SpeciesDocument* document = window->document();
+    SpeciesDocument* document = window()->document();
     QByteArray state = QJsonDocument(document->compose()).toJson();
     for (SpectrumWindow* spectrum : document->spectra()) {
         spectrum->spectrumModel()->showHeldText();
         state += "\n--\n" +
                  spectrum->findChild<QPlainTextEdit*>("textEditSpect")->toPlainText().toUtf8();
     }
-    const auto* tabs = window->findChild<QMdiArea*>()->findChild<QTabBar*>();
+    const auto* tabs = window()->findChild<QMdiArea*>()->findChild<QTabBar*>();
     for (int i = 0; tabs && i < tabs->count(); ++i)
         state += "\ntab " + tabs->tabText(i).toUtf8();
     return state;
@@ -147,7 +137,7 @@ QByteArray TestUndo::snapshot() const
 
 SpectrumWindow* TestUndo::front() const
 {
-    const QMdiSubWindow* subWindow = window->findChild<QMdiArea*>()->activeSubWindow();
+    const QMdiSubWindow* subWindow = window()->findChild<QMdiArea*>()->activeSubWindow();
     return subWindow ? qobject_cast<SpectrumWindow*>(subWindow->widget()) : nullptr;
 }
 
@@ -165,26 +155,26 @@ void TestUndo::take(const QString& step)
         // Taken up by the undo itself, before the two seconds are over.
         spectrum->findChild<QPlainTextEdit*>("textEditSpect")->setPlainText("15 1\n15.5 2\n16 0.5");
     } else if (step == "New Spectrum") {
-        trigger("actionNew");
+        fixture.trigger("actionNew");
     } else if (step == "Delete Spectrum") {
-        trigger("actionDelete");
+        fixture.trigger("actionDelete");
     } else if (step == "Load Spectrum") {
-        const QString file = folder->filePath("spectrum.json");
+        const QString file = fixture.filePath("spectrum.json");
         QJsonObject record = spectrumRecord("Loaded", {9.5, 9.75}, {1.5, 0.125});
         record.insert("Type", "Spectrum v1");
         QVERIFY(TestFiles::write(file, QJsonDocument(record).toJson()));
         const FileDialogAnswerer answerer(file);
-        trigger("actionLoadSpectrum");
+        fixture.trigger("actionLoadSpectrum");
     } else if (step == "Paste Spectrum") {
         QJsonObject record = spectrumRecord("Pasted", {8.5, 8.75}, {2.5, 0.375});
         record.insert("Type", "Spectrum v1");
         ClipboardText::set(QString::fromUtf8(QJsonDocument(record).toJson()));
-        trigger("actionPaste");
+        fixture.trigger("actionPaste");
     } else if (step == "Paste Picture" || step == "Clear Picture") {
         QGuiApplication::clipboard()->setImage(clipboardPicture());
         const MenuAnswerer answerer(step == "Clear Picture" ? "Clear Image"
                                                             : "Paste Image from Clipboard");
-        auto* label = window->findChild<QLabel*>("imageLabel");
+        auto* label = window()->findChild<QLabel*>("imageLabel");
         emit label->customContextMenuRequested(QPoint(5, 5));
         QCOMPARE(answerer.menus().size(), 1);
     } else if (step == "Line Spectrum") {
@@ -226,22 +216,22 @@ void TestUndo::stepUndoneAndRedone()
     QFETCH(int, front);
     QFETCH(QString, typed);
 
-    auto* area = window->findChild<QMdiArea*>();
+    auto* area = window()->findChild<QMdiArea*>();
     area->setActiveSubWindow(area->subWindowList().at(front));
-    QCOMPARE(this->front(), window->document()->spectrumAt(front));
+    QCOMPARE(this->front(), window()->document()->spectrumAt(front));
     if (!typed.isEmpty()) {
         this->front()->findChild<QPlainTextEdit*>("textEditSpect")->setPlainText(typed);
-        window->document()->takeUpTyping();
+        window()->document()->takeUpTyping();
     }
     const QByteArray before = snapshot();
-    QUndoStack* stack = window->document()->undoStack();
+    QUndoStack* stack = window()->document()->undoStack();
     const int steps = stack->count();
 
     take(step);
     const QByteArray after = snapshot();
     QVERIFY(after != before);
-    auto* undo = window->findChild<QAction*>("actionUndo");
-    auto* redo = window->findChild<QAction*>("actionRedo");
+    auto* undo = window()->findChild<QAction*>("actionUndo");
+    auto* redo = window()->findChild<QAction*>("actionRedo");
     // Typing is taken up after a pause.
     QTRY_COMPARE(undo->text(), "Undo " + step);
 
@@ -260,19 +250,19 @@ void TestUndo::stepUndoneAndRedone()
 // number, and the document is back in its saved state.
 void TestUndo::deletedSpectrumComesBackAsItWas()
 {
-    QVERIFY(window->saveSpecies());
+    QVERIFY(window()->saveSpecies());
     const QByteArray saved = TestFiles::read(path);
-    auto* area = window->findChild<QMdiArea*>();
+    auto* area = window()->findChild<QMdiArea*>();
     area->setActiveSubWindow(area->subWindowList().at(1));
 
-    trigger("actionDelete");
-    QCOMPARE(window->document()->spectrumCount(), 2);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json", true));
-    trigger("actionUndo");
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json"));
+    fixture.trigger("actionDelete");
+    QCOMPARE(window()->document()->spectrumCount(), 2);
+    QCOMPARE(window()->windowTitle(), MainWindowDriver::title("CH4.json", true));
+    fixture.trigger("actionUndo");
+    QCOMPARE(window()->windowTitle(), MainWindowDriver::title("CH4.json"));
     QCOMPARE(area->subWindowList(QMdiArea::CreationOrder).at(1)->widget(),
-             window->document()->spectrumAt(1));
-    QVERIFY(window->saveSpecies());
+             window()->document()->spectrumAt(1));
+    QVERIFY(window()->saveSpecies());
     QCOMPARE(TestFiles::read(path), saved);
 }
 
@@ -283,39 +273,39 @@ void TestUndo::markFollowsTheSavedState()
     auto* normalize = front()->findChild<QPushButton*>("buttonNormalize");
 
     normalize->click();
-    QCOMPARE(window->windowTitle(), marked);
-    trigger("actionUndo");
-    QCOMPARE(window->windowTitle(), clean);
-    trigger("actionRedo");
-    QCOMPARE(window->windowTitle(), marked);
-    QVERIFY(window->saveSpecies());
-    QCOMPARE(window->windowTitle(), clean);
-    trigger("actionUndo");
-    QCOMPARE(window->windowTitle(), marked);
-    trigger("actionRedo");
-    QCOMPARE(window->windowTitle(), clean);
+    QCOMPARE(window()->windowTitle(), marked);
+    fixture.trigger("actionUndo");
+    QCOMPARE(window()->windowTitle(), clean);
+    fixture.trigger("actionRedo");
+    QCOMPARE(window()->windowTitle(), marked);
+    QVERIFY(window()->saveSpecies());
+    QCOMPARE(window()->windowTitle(), clean);
+    fixture.trigger("actionUndo");
+    QCOMPARE(window()->windowTitle(), marked);
+    fixture.trigger("actionRedo");
+    QCOMPARE(window()->windowTitle(), clean);
 
     // A field typed in since the save keeps the mark, whatever is undone.
-    MainWindowDriver::editName(window.get(), "Methane, typed");
-    trigger("actionUndo");
-    QCOMPARE(window->windowTitle(), marked);
-    trigger("actionRedo");
-    QCOMPARE(window->windowTitle(), marked);
+    MainWindowDriver::editName(window(), "Methane, typed");
+    fixture.trigger("actionUndo");
+    QCOMPARE(window()->windowTitle(), marked);
+    fixture.trigger("actionRedo");
+    QCOMPARE(window()->windowTitle(), marked);
 
     // Clean and Open start without steps.
-    QVERIFY(window->saveSpecies());
+    QVERIFY(window()->saveSpecies());
     normalize->click();
-    QVERIFY(window->document()->undoStack()->canUndo());
-    QVERIFY(window->saveSpecies());
-    QVERIFY(window->loadSpeciesFile(path));
-    QVERIFY(!window->document()->undoStack()->canUndo());
+    QVERIFY(window()->document()->undoStack()->canUndo());
+    QVERIFY(window()->saveSpecies());
+    QVERIFY(window()->loadSpeciesFile(path));
+    QVERIFY(!window()->document()->undoStack()->canUndo());
     front()->findChild<QPushButton*>("buttonNormalize")->click();
     {
         const MessageBoxCatcher discard(QMessageBox::Discard);
-        trigger("actionClean");
+        fixture.trigger("actionClean");
     }
-    QVERIFY(!window->document()->undoStack()->canUndo());
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title(QString()));
+    QVERIFY(!window()->document()->undoStack()->canUndo());
+    QCOMPARE(window()->windowTitle(), MainWindowDriver::title(QString()));
 }
 
 // Ctrl+Z in a field undoes what was typed there; with the focus elsewhere it
@@ -324,7 +314,7 @@ void TestUndo::shortcutInAFieldUndoesItsTyping()
 {
     front()->findChild<QPushButton*>("buttonNormalize")->click();
     const QByteArray normalized = snapshot();
-    auto* name = window->findChild<CleanTextEdit*>("lineEditSpecies");
+    auto* name = window()->findChild<CleanTextEdit*>("lineEditSpecies");
     name->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(name->hasFocus());
     QTest::keyClicks(name, "xy");
@@ -332,15 +322,15 @@ void TestUndo::shortcutInAFieldUndoesItsTyping()
 
     QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(name->toPlainText(), "Methane");
-    QCOMPARE(window->document()->undoStack()->index(), 1);
+    QCOMPARE(window()->document()->undoStack()->index(), 1);
 
     auto* type = front()->findChild<QComboBox*>("comboBoxType");
     type->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(type->hasFocus());
     QTest::keyClick(type, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(window->document()->undoStack()->index(), 0);
+    QCOMPARE(window()->document()->undoStack()->index(), 0);
     QVERIFY(snapshot() != normalized);
-    QCOMPARE(window->windowTitle(), MainWindowDriver::title("CH4.json"));
+    QCOMPARE(window()->windowTitle(), MainWindowDriver::title("CH4.json"));
 }
 
 QTEST_MAIN(TestUndo)

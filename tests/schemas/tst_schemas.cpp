@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "tests/app/mainwindowdriver.h"
+#include "tests/support/mainwindowdriver.h"
 
 #include "database/compendiumchecker.h"
 #include "database/databasecompiler.h"
