@@ -161,6 +161,11 @@ DOCUMENT_COMPARISONS = [
     ("open_species_every_tab", "toolkit_floor_open", "open-species-every-tab vs toolkit-floor"),
     ("save_species", "json_write", "save-species vs json-write"),
     ("next_species_2000", "list_and_check_2000", "next-species-2000 vs list-and-check"),
+    # The same points in ten times as many spectra: near 1 while the work
+    # grows with the points alone.
+    ("open_1000_spectra", "open_100_spectra", "open-1000-spectra vs open-100-spectra"),
+    ("clean_1000_spectra", "clean_100_spectra", "clean-1000-spectra vs clean-100-spectra"),
+    ("save_1000_spectra", "save_100_spectra", "save-1000-spectra vs save-100-spectra"),
 ]
 
 

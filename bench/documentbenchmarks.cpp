@@ -19,6 +19,12 @@
 // so every Next skips 999 files. Its floor lists and sorts the same folder,
 // reads the type of each file it passes and opens the one found with the
 // window's Open of one file.
+//
+// Two more species files hold the same 200,000 points, one as 100 spectra of
+// 2,000 points and one as 1,000 spectra of 200 points, the most a document
+// holds. Their open, Clean and Save are timed alike, and compare_peers.py
+// prints each case of 1,000 spectra as a ratio to the one of 100: work that
+// grows faster than the number of spectra shows as a ratio well above 1.
 
 #include "app/interfacescale.h"
 #include "app/mainwindow.h"
@@ -62,6 +68,8 @@ namespace {
 
 constexpr int spectrumCount = 20;
 constexpr qsizetype pointsPerSpectrum = 50000;
+constexpr std::int64_t documentPoints = std::int64_t(spectrumCount) * pointsPerSpectrum;
+constexpr qsizetype manyPointsInAll = 200000;
 constexpr int folderFileCount = 2000;
 constexpr int folderSpeciesDistance = 1000;
 constexpr qsizetype folderPointsPerSpectrum = 100;
@@ -91,13 +99,13 @@ double sixDigits(double value)
     return QString::number(value, 'g', 6).toDouble();
 }
 
-QJsonObject rawSpectrum(int number)
+QJsonObject rawSpectrum(int number, qsizetype pointCount)
 {
     std::uint64_t state = 1 + std::uint64_t(number);
     QJsonArray energies;
     QJsonArray intensities;
     const double start = 7.5 + 0.05 * number;
-    for (qsizetype k = 0; k < pointsPerSpectrum; ++k) {
+    for (qsizetype k = 0; k < pointCount; ++k) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         const double energy = start + 0.001 * double(k);
         double intensity = 4.0 + double(state >> 40) / double(1 << 24) * 6.0;
@@ -154,12 +162,12 @@ QString smallPicture()
 
 // The document as the editor writes it: each spectrum record as its model
 // gives it back.
-bool writeSpeciesFile(const QString& path)
+bool writeSpeciesFile(const QString& path, int count, qsizetype pointCount)
 {
     QList<QJsonObject> spectra;
-    for (int number = 0; number < spectrumCount; ++number) {
+    for (int number = 0; number < count; ++number) {
         SpectrumModel model;
-        model.loadFromJson(rawSpectrum(number));
+        model.loadFromJson(rawSpectrum(number, pointCount));
         spectra.append(model.toJson());
     }
     const QJsonObject species{{"Name", "Benzene"},
@@ -254,9 +262,8 @@ bool readOpenedWindow(MainWindow* window, Data* data)
     return true;
 }
 
-void setPointCount(benchmark::State& state)
+void setPointCount(benchmark::State& state, std::int64_t points)
 {
-    const std::int64_t points = std::int64_t(spectrumCount) * pointsPerSpectrum;
     state.SetItemsProcessed(std::int64_t(state.iterations()) * points);
     state.counters["points"] = double(points);
 }
@@ -359,31 +366,49 @@ void registerFolderBenchmarks(const QString& folderPath, MainWindow* nextWindow,
     })->Unit(benchmark::kMillisecond);
 }
 
+// Times opens of a file on a shown main window that holds the same document,
+// unchanged, so that no prompt asks about saving it first. With everyTab each
+// open then brings every tab to the front and draws it once: the editors and
+// charts of the tabs behind are filled when first seen.
+void timeOpens(benchmark::State& state, MainWindow* window, const QString& path, bool everyTab,
+               std::int64_t points)
+{
+    for (auto _ : state) {
+        if (!openAndShow(window, path)) {
+            state.SkipWithError("the open failed");
+            break;
+        }
+        if (everyTab)
+            showEveryTab(window);
+        if (isMarkedModified(*window)) {
+            state.SkipWithError("the open left the document modified");
+            break;
+        }
+        state.PauseTiming();
+        destroyClosedWindows();
+        state.ResumeTiming();
+    }
+    setPointCount(state, points);
+}
+
+// Times Save to the file the window opened, as Save runs after an open.
+void timeSaves(benchmark::State& state, MainWindow* window, std::int64_t points)
+{
+    for (auto _ : state) {
+        if (!window->saveSpecies()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    setPointCount(state, points);
+}
+
 void registerBenchmarks(const Data& data, MainWindow* openWindow, MainWindow* saveWindow)
 {
-    // Open on a shown main window that holds the same document, unchanged,
-    // so that no prompt asks about saving it first. The second case then
-    // brings every tab to the front and draws it once: the editors and
-    // charts of the tabs behind are filled when first seen.
     for (const bool everyTab : {false, true}) {
         const char* const name = everyTab ? "open_species_every_tab" : "open_species";
         benchmark::RegisterBenchmark(name, [&data, openWindow, everyTab](benchmark::State& state) {
-            for (auto _ : state) {
-                if (!openAndShow(openWindow, data.openPath)) {
-                    state.SkipWithError("the open failed");
-                    break;
-                }
-                if (everyTab)
-                    showEveryTab(openWindow);
-                if (isMarkedModified(*openWindow)) {
-                    state.SkipWithError("the open left the document modified");
-                    break;
-                }
-                state.PauseTiming();
-                destroyClosedWindows();
-                state.ResumeTiming();
-            }
-            setPointCount(state);
+            timeOpens(state, openWindow, data.openPath, everyTab, documentPoints);
         })->Unit(benchmark::kMillisecond);
     }
 
@@ -409,7 +434,7 @@ void registerBenchmarks(const Data& data, MainWindow* openWindow, MainWindow* sa
             QCoreApplication::processEvents();
             state.ResumeTiming();
         }
-        setPointCount(state);
+        setPointCount(state, documentPoints);
     })->Unit(benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark("json_parse", [&data](benchmark::State& state) {
@@ -417,18 +442,11 @@ void registerBenchmarks(const Data& data, MainWindow* openWindow, MainWindow* sa
             const QJsonDocument document = QJsonDocument::fromJson(data.bytes);
             benchmark::DoNotOptimize(document.isObject());
         }
-        setPointCount(state);
+        setPointCount(state, documentPoints);
     })->Unit(benchmark::kMillisecond);
 
-    // Save to the file the window opened, as Save does after an open.
     benchmark::RegisterBenchmark("save_species", [saveWindow](benchmark::State& state) {
-        for (auto _ : state) {
-            if (!saveWindow->saveSpecies()) {
-                state.SkipWithError("the save failed");
-                break;
-            }
-        }
-        setPointCount(state);
+        timeSaves(state, saveWindow, documentPoints);
     })->Unit(benchmark::kMillisecond);
 
     // The same document written to a file, replaced safely as Save replaces it.
@@ -442,8 +460,85 @@ void registerBenchmarks(const Data& data, MainWindow* openWindow, MainWindow* sa
                 break;
             }
         }
-        setPointCount(state);
+        setPointCount(state, documentPoints);
     })->Unit(benchmark::kMillisecond);
+}
+
+// A document of manyPointsInAll points in count spectra: the file that its
+// open and Clean read, in the window that runs them, and a copy of it opened
+// in a window of its own for Save.
+struct ManySpectra
+{
+    explicit ManySpectra(int count) : count(count) {}
+
+    const int count;
+    QString openPath;
+    MainWindow openWindow;
+    MainWindow saveWindow;
+};
+
+bool holdsSpectra(const MainWindow& window, int count)
+{
+    return window.findChildren<SpectrumWindow*>().size() == count;
+}
+
+// Writes the document and its copy into the folder and opens each in its
+// window.
+bool prepareManySpectra(ManySpectra* many, const QTemporaryDir& folder)
+{
+    many->openPath = folder.filePath(QStringLiteral("spectra%1.json").arg(many->count));
+    const QString savePath =
+        folder.filePath(QStringLiteral("spectra%1-saved.json").arg(many->count));
+    many->openWindow.show();
+    many->saveWindow.show();
+    return writeSpeciesFile(many->openPath, many->count, manyPointsInAll / many->count) &&
+           QFile::copy(many->openPath, savePath) &&
+           openAndShow(&many->openWindow, many->openPath) &&
+           openAndShow(&many->saveWindow, savePath) &&
+           holdsSpectra(many->openWindow, many->count) &&
+           holdsSpectra(many->saveWindow, many->count);
+}
+
+void registerManySpectraBenchmarks(ManySpectra* many)
+{
+    benchmark::RegisterBenchmark(
+        QStringLiteral("open_%1_spectra").arg(many->count).toUtf8().constData(),
+        [many](benchmark::State& state) {
+            timeOpens(state, &many->openWindow, many->openPath, false, manyPointsInAll);
+        })
+        ->Unit(benchmark::kMillisecond);
+
+    // Clean of the document the window holds, until the windows it closed
+    // are destroyed and the empty window is drawn. The document is opened
+    // again outside the time, so that the window holds it for the next
+    // Clean and for the case of the open.
+    benchmark::RegisterBenchmark(
+        QStringLiteral("clean_%1_spectra").arg(many->count).toUtf8().constData(),
+        [many](benchmark::State& state) {
+            MainWindow* const window = &many->openWindow;
+            QAction* const clean = window->findChild<QAction*>(QStringLiteral("actionClean"));
+            for (auto _ : state) {
+                clean->trigger();
+                destroyClosedWindows();
+                QCoreApplication::processEvents();
+                renderOnce(window);
+                state.PauseTiming();
+                const bool cleaned = holdsSpectra(*window, 0);
+                if (!cleaned || !openAndShow(window, many->openPath)) {
+                    state.SkipWithError("Clean left spectra, or the open after it failed");
+                    break;
+                }
+                destroyClosedWindows();
+                state.ResumeTiming();
+            }
+            setPointCount(state, manyPointsInAll);
+        })
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark(
+        QStringLiteral("save_%1_spectra").arg(many->count).toUtf8().constData(),
+        [many](benchmark::State& state) { timeSaves(state, &many->saveWindow, manyPointsInAll); })
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -472,8 +567,8 @@ int main(int argc, char** argv)
     data.savePath = folder.filePath(QStringLiteral("saved.json"));
     data.floorSavePath = folder.filePath(QStringLiteral("floor.json"));
     // A file that is not a species file would stop the open at a box.
-    if (!writeSpeciesFile(data.openPath) || !SpeciesFile::isSpeciesFile(data.openPath) ||
-        !QFile::copy(data.openPath, data.savePath)) {
+    if (!writeSpeciesFile(data.openPath, spectrumCount, pointsPerSpectrum) ||
+        !SpeciesFile::isSpeciesFile(data.openPath) || !QFile::copy(data.openPath, data.savePath)) {
         std::fprintf(stderr, "cannot write the species file\n");
         return 1;
     }
@@ -506,8 +601,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    ManySpectra hundred(100);
+    ManySpectra thousand(1000);
+    for (ManySpectra* many : {&hundred, &thousand}) {
+        if (!prepareManySpectra(many, folder)) {
+            std::fprintf(stderr, "cannot open the species file of %d spectra\n", many->count);
+            return 1;
+        }
+    }
+
     registerBenchmarks(data, &openWindow, &saveWindow);
     registerFolderBenchmarks(folderPath, &nextWindow, &floorWindow);
+    registerManySpectraBenchmarks(&hundred);
+    registerManySpectraBenchmarks(&thousand);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
