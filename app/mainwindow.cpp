@@ -186,8 +186,8 @@ void MainWindow::setupUndoActions()
     redo->setObjectName(QStringLiteral("actionRedo"));
     undo->setShortcut(QKeySequence::Undo);
     redo->setShortcut(QKeySequence::Redo);
-    undo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
-    redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
+    undo->setIcon(QIcon(QStringLiteral(":/icons/resources/edit-undo.svg")));
+    redo->setIcon(QIcon(QStringLiteral(":/icons/resources/edit-redo.svg")));
     // Through the document, which takes up points typed and not yet taken
     // up first, so that they are the step undone rather than lost.
     for (QAction* action : {undo, redo})

@@ -48,9 +48,11 @@ void MainWindow::addSpectrumWindowToMdiArea(SpectrumWindow* window, int index)
 void MainWindow::removeSpectrumWindow(SpectrumWindow* window)
 {
     const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList();
+    // Closed, not destroyed, so that the area brings up the next tab as a
+    // close button would, maximized; the spectrum goes with the document.
     for (QMdiSubWindow* subWindow : subWindows) {
         if (subWindow->widget() == window) {
-            delete subWindow;
+            subWindow->close();
             return;
         }
     }

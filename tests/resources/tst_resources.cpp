@@ -13,7 +13,8 @@ const QStringList actionIconNames = {
     "document-save-as.svg", "document-save.svg",         "edit-clear-history.svg",
     "edit-copy.svg",        "edit-delete.svg",           "edit-paste.svg",
     "folder-new.svg",       "format-text-subscript.svg", "format-text-superscript.svg",
-    "go-next.svg",          "go-previous.svg",
+    "go-next.svg",          "go-previous.svg",           "edit-undo.svg",
+    "edit-redo.svg",
 };
 
 const QStringList appIconNames = {"quorvel.icns", "quorvel_entry.ico", "quorvel_entry_128.png"};
