@@ -61,7 +61,11 @@ SpeciesDocument::SpeciesDocument(QObject* parent)
       watched(new WatchedFile(this))
 {
     connect(speciesModel, &QAbstractItemModel::dataChanged, this, &SpeciesDocument::noteEdit);
-    connect(history->stack(), &QUndoStack::cleanChanged, this, &SpeciesDocument::updateModified);
+    // push() tells the state a rebuilt history ends in, and only that.
+    connect(history->stack(), &QUndoStack::cleanChanged, this, [this] {
+        if (!history->isRebuilding())
+            updateModified();
+    });
 }
 
 SpeciesDocument::~SpeciesDocument()
