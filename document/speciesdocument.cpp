@@ -71,9 +71,14 @@ SpeciesDocument::SpeciesDocument(QObject* parent)
 SpeciesDocument::~SpeciesDocument()
 {
     // The spectra may outlive the document in a view; none reports back.
+    // One that no widget took, built without a spectrum parent, has no
+    // other owner.
     for (const Entry& entry : std::as_const(entries)) {
-        if (entry.window)
-            entry.window->disconnect(this);
+        if (!entry.window)
+            continue;
+        entry.window->disconnect(this);
+        if (!entry.window->parent())
+            delete entry.window.data();
     }
 }
 
