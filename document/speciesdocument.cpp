@@ -61,15 +61,24 @@ SpeciesDocument::SpeciesDocument(QObject* parent)
       watched(new WatchedFile(this))
 {
     connect(speciesModel, &QAbstractItemModel::dataChanged, this, &SpeciesDocument::noteEdit);
-    connect(history->stack(), &QUndoStack::cleanChanged, this, &SpeciesDocument::updateModified);
+    // push() tells the state a rebuilt history ends in, and only that.
+    connect(history->stack(), &QUndoStack::cleanChanged, this, [this] {
+        if (!history->isRebuilding())
+            updateModified();
+    });
 }
 
 SpeciesDocument::~SpeciesDocument()
 {
     // The spectra may outlive the document in a view; none reports back.
+    // One that no widget took, built without a spectrum parent, has no
+    // other owner.
     for (const Entry& entry : std::as_const(entries)) {
-        if (entry.window)
-            entry.window->disconnect(this);
+        if (!entry.window)
+            continue;
+        entry.window->disconnect(this);
+        if (!entry.window->parent())
+            delete entry.window.data();
     }
 }
 

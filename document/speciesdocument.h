@@ -99,7 +99,8 @@ public:
     ~SpeciesDocument() override;
 
     // The widget spectrum windows are built under until a view takes them,
-    // so that they know whether they are out of sight.
+    // so that they know whether they are out of sight. Without one, the
+    // spectra still in the document go with it.
     void setSpectrumParent(QWidget* parent);
     // How open runs its reading and tells its progress.
     void setRunner(Runner runner);

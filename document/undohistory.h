@@ -29,6 +29,9 @@ public:
     qint64 size() const;
     // For tests, which cannot fill 500 MB.
     void setByteLimit(qint64 bytes) { byteLimit = bytes; }
+    // True while the stack is built again without its oldest steps: it
+    // passes through states that are none of the document's.
+    bool isRebuilding() const { return rebuilding; }
 
 private:
     void dropOldest();

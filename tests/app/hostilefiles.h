@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "spectrum/spectrumwindow.h"
+#include "tests/support/compactspecies.h"
 #include "tests/support/mainwindowdriver.h"
 #include "tests/support/testfiles.h"
 
@@ -12,36 +13,12 @@
 #include <QList>
 #include <QTest>
 
-// Species files made at run time for the tests of huge and hostile input,
-// compact, as another program might write them.
+// The files of huge and hostile input, and the document their tests open
+// before them.
 namespace HostileFiles {
 
-// A compact species file of the species object and spectrum records given.
-inline QByteArray speciesFile(const QByteArray& species, const QList<QByteArray>& spectra = {})
-{
-    QByteArray bytes = R"({"Type":"Species v1","Species":)" + species;
-    for (qsizetype i = 0; i < spectra.size(); ++i)
-        bytes += ",\"Dataset" + QByteArray::number(i + 1) + "\":" + spectra.at(i);
-    return bytes + '}';
-}
-
-// A spectrum record of pointCount points.
-inline QByteArray spectrumRecord(qsizetype pointCount)
-{
-    QByteArray energies;
-    QByteArray intensities;
-    energies.reserve(pointCount * 10);
-    intensities.reserve(pointCount * 6);
-    for (qsizetype i = 0; i < pointCount; ++i) {
-        if (i > 0) {
-            energies += ',';
-            intensities += ',';
-        }
-        energies += QByteArray::number(9 + double(i) * 1e-5, 'f', 5);
-        intensities += QByteArray::number((i * 7919) % 10007);
-    }
-    return R"({"Title":"TPES","SpectType":2,"E":[)" + energies + "],\"I\":[" + intensities + "]}";
-}
+using CompactSpecies::speciesFile;
+using CompactSpecies::spectrumRecord;
 
 // The document a refused or cancelled load must leave alone: Methane with
 // one spectrum of three points, opened from folder and, when edited, edited
