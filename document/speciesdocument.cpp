@@ -468,13 +468,14 @@ QJsonObject SpeciesDocument::takeSpectrum(int index)
 {
     const Entry entry = entries.at(index);
     const QJsonObject record = entry.window ? entry.window->toJson() : QJsonObject();
-    entries.removeAt(index);
-    typing.remove(entry.id);
     if (entry.window) {
         entry.window->disconnect(this);
+        // Still in the list while the view lets it go.
         emit spectrumAboutToBeRemoved(index, entry.window);
-        delete entry.window.data();
     }
+    entries.removeAt(index);
+    typing.remove(entry.id);
+    delete entry.window.data();
     return record;
 }
 
