@@ -161,6 +161,7 @@ DOCUMENT_COMPARISONS = [
     ("open_species_every_tab", "toolkit_floor_open", "open-species-every-tab vs toolkit-floor"),
     ("save_species", "json_write", "save-species vs json-write"),
     ("next_species_2000", "list_and_check_2000", "next-species-2000 vs list-and-check"),
+    ("undo_normalize_1M", "normalize_1M", "undo-normalize-1M vs normalize-1M"),
 ]
 
 
