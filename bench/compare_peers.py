@@ -166,6 +166,7 @@ DOCUMENT_COMPARISONS = [
     ("open_1000_spectra", "open_100_spectra", "open-1000-spectra vs open-100-spectra"),
     ("clean_1000_spectra", "clean_100_spectra", "clean-1000-spectra vs clean-100-spectra"),
     ("save_1000_spectra", "save_100_spectra", "save-1000-spectra vs save-100-spectra"),
+    ("undo_normalize_1M", "normalize_1M", "undo-normalize-1M vs normalize-1M"),
 ]
 
 

@@ -25,11 +25,20 @@
 // holds. Their open, Clean and Save are timed alike, and compare_peers.py
 // prints each case of 1,000 spectra as a ratio to the one of 100: work that
 // grows faster than the number of spectra shows as a ratio well above 1.
+//
+// Undo of Normalize runs on a shown main window holding one spectrum of
+// 1,000,000 points (energies from 9 eV in 0.1 meV steps, bands over a noisy
+// baseline, the largest intensity not 1000), its tab in front and its editor
+// filled. normalize_1M times the Normalize button, undo_normalize_1M the
+// Edit menu's Undo of that Normalize, each followed by the window's events
+// and one drawing; the other of the two puts the points back outside the
+// time. The undo is compared with the Normalize it takes back.
 
 #include "app/interfacescale.h"
 #include "app/mainwindow.h"
 #include "bench/barechart.h"
 #include "bench/benchapplication.h"
+#include "document/speciesdocument.h"
 #include "species/speciesfile.h"
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrummodel.h"
@@ -51,8 +60,10 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -61,6 +72,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +85,7 @@ constexpr qsizetype manyPointsInAll = 200000;
 constexpr int folderFileCount = 2000;
 constexpr int folderSpeciesDistance = 1000;
 constexpr qsizetype folderPointsPerSpectrum = 100;
+constexpr qsizetype undoPointCount = 1000000;
 
 // What the floors handle: the file's bytes and document, and what the
 // opened window shows of it.
@@ -541,6 +554,120 @@ void registerManySpectraBenchmarks(ManySpectra* many)
         ->Unit(benchmark::kMillisecond);
 }
 
+// A spectrum of undoPointCount points as a fine scan records it: energies
+// from 9 eV in 0.1 meV steps, bands over a baseline with noise, intensities
+// with two decimals. The largest stays below 1000, so Normalize changes every
+// intensity.
+QJsonObject fineSpectrum()
+{
+    std::uint64_t state = 7;
+    QJsonArray energies;
+    QJsonArray intensities;
+    for (qsizetype k = 0; k < undoPointCount; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        // The nearest double to the four-decimal energy, as reading its text gives.
+        const double energy = double(90000 + k) / 1e4;
+        double intensity = 2.0 + double(state >> 40) / double(1 << 24) * 3.0;
+        for (int band = 0; band < 6; ++band) {
+            const double centre = 14.0 + 15.0 * band;
+            const double width = 0.4 + 0.3 * band;
+            intensity += (700.0 - 90.0 * band) *
+                         std::exp(-(energy - centre) * (energy - centre) / (2 * width * width));
+        }
+        energies.append(energy);
+        intensities.append(std::round(intensity * 100) / 100);
+    }
+    return {{"Title", "Fine scan, 0.1 meV steps"},
+            {"SpectType", 2},
+            {"LineSpectrum", false},
+            {"E", energies},
+            {"I", intensities}};
+}
+
+// The window of the undo cases, with its one spectrum in front, and what
+// the spectrum's editor shows before any Normalize.
+struct UndoSetUp
+{
+    MainWindow* window = nullptr;
+    QPushButton* normalize = nullptr;
+    QAction* undo = nullptr;
+    QPlainTextEdit* editor = nullptr;
+    QString originalText;
+};
+
+bool setUpUndoWindow(MainWindow* window, UndoSetUp* setUp)
+{
+    const QJsonObject record = fineSpectrum();
+    setUp->window = window;
+    SpectrumWindow* spectrum =
+        window->document()->addSpectrum(&record, QStringLiteral("New Spectrum"));
+    if (!spectrum)
+        return false;
+    // Drawn once, the tab in front fills its editor and chart.
+    QCoreApplication::processEvents();
+    renderOnce(window);
+    setUp->normalize = spectrum->findChild<QPushButton*>(QStringLiteral("buttonNormalize"));
+    setUp->undo = window->findChild<QAction*>(QStringLiteral("actionUndo"));
+    setUp->editor = spectrum->findChild<QPlainTextEdit*>(QStringLiteral("textEditSpect"));
+    if (!setUp->normalize || !setUp->undo || !setUp->editor ||
+        setUp->editor->blockCount() != undoPointCount) {
+        std::fprintf(stderr, "the spectrum of %lld points is not in an editor in front\n",
+                     (long long)undoPointCount);
+        return false;
+    }
+    setUp->originalText = setUp->editor->toPlainText();
+    return true;
+}
+
+// A Normalize or an Undo as the user runs it, until the window has drawn
+// the result; false when it did not move the undo stack by the one step.
+bool runStep(const UndoSetUp& setUp, const std::function<void()>& step, int stepsMade)
+{
+    const int before = setUp.window->document()->undoStack()->index();
+    step();
+    QCoreApplication::processEvents();
+    renderOnce(setUp.window);
+    return setUp.window->document()->undoStack()->index() == before + stepsMade;
+}
+
+// Each iteration Normalizes the original points and undoes that, and times
+// one of the two: the undo when undoTimed.
+void timeNormalizeOrUndo(benchmark::State& state, const UndoSetUp& setUp, bool undoTimed)
+{
+    for (auto _ : state) {
+        if (undoTimed)
+            state.PauseTiming();
+        const bool normalized = runStep(
+            setUp, [&setUp] { setUp.normalize->click(); }, 1);
+        if (undoTimed)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        const bool undone = normalized && runStep(
+                                              setUp, [&setUp] { setUp.undo->trigger(); }, -1);
+        if (undoTimed)
+            state.PauseTiming();
+        const bool restored = setUp.editor->toPlainText() == setUp.originalText;
+        state.ResumeTiming();
+        if (!undone || !restored) {
+            state.SkipWithError("Normalize and Undo did not bring back the original points");
+            break;
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * undoPointCount);
+    state.counters["points"] = double(undoPointCount);
+}
+
+void registerUndoBenchmarks(const UndoSetUp& setUp)
+{
+    for (const bool undoTimed : {false, true}) {
+        const char* const name = undoTimed ? "undo_normalize_1M" : "normalize_1M";
+        benchmark::RegisterBenchmark(name, [&setUp, undoTimed](benchmark::State& state) {
+            timeNormalizeOrUndo(state, setUp, undoTimed);
+        })->Unit(benchmark::kMillisecond);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -610,10 +737,17 @@ int main(int argc, char** argv)
         }
     }
 
+    MainWindow undoWindow;
+    undoWindow.show();
+    UndoSetUp undoSetUp;
+    if (!setUpUndoWindow(&undoWindow, &undoSetUp))
+        return 1;
+
     registerBenchmarks(data, &openWindow, &saveWindow);
     registerFolderBenchmarks(folderPath, &nextWindow, &floorWindow);
     registerManySpectraBenchmarks(&hundred);
     registerManySpectraBenchmarks(&thousand);
+    registerUndoBenchmarks(undoSetUp);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
