@@ -6,6 +6,8 @@
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/clipboardtext.h"
 #include "tests/support/filedialoganswerer.h"
+#include "tests/support/fixturenetworkaccessmanager.h"
+#include "tests/support/fixturereply.h"
 #include "tests/support/mainwindowdriver.h"
 #include "tests/support/mainwindowfixture.h"
 #include "tests/support/menuanswerer.h"
@@ -49,6 +51,7 @@ private slots:
     void deletedSpectrumComesBackAsItWas();
     void markFollowsTheSavedState();
     void shortcutInAFieldUndoesItsTyping();
+    void downloadedPictureIsAStep();
 
 private:
     MainWindow* window() const { return fixture.window(); }
@@ -331,6 +334,39 @@ void TestUndo::shortcutInAFieldUndoesItsTyping()
     QCOMPARE(window()->document()->undoStack()->index(), 0);
     QVERIFY(snapshot() != normalized);
     QCOMPARE(window()->windowTitle(), MainWindowDriver::title("CH4.json"));
+}
+
+// A downloaded picture is one step like a pasted one, and Undo gives the
+// file's picture back to the byte.
+void TestUndo::downloadedPictureIsAStep()
+{
+    fixture.stop();
+    auto* network = new FixtureNetworkAccessManager;
+    QImage downloaded(6, 4, QImage::Format_ARGB32);
+    downloaded.fill(Qt::darkYellow);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    downloaded.save(&buffer, "PNG");
+    network->setAnswer(QUrl("https://webbook.nist.gov/cgi/cbook.cgi?Struct=C74828&Type=Color"),
+                       FixtureReply::Answer::body(png));
+    QVERIFY(fixture.start(MainWindowFixture::Showing::MadeActive, network));
+    path = fixture.filePath(QStringLiteral("CH4.json"));
+    QVERIFY(TestFiles::write(path, speciesFile()));
+    QVERIFY(window()->loadSpeciesFile(path));
+    auto* cas = window()->findChild<CleanTextEdit*>("lineEditCAS");
+    cas->setPlainText("74-82-8");
+    const QByteArray before = snapshot();
+
+    QTest::mouseClick(window()->findChild<QPushButton*>("buttonDownload"), Qt::LeftButton);
+    auto* undo = window()->findChild<QAction*>("actionUndo");
+    QTRY_COMPARE(undo->text(), "Undo Download Picture");
+    const QByteArray after = snapshot();
+    QVERIFY(after != before);
+    undo->trigger();
+    QCOMPARE(snapshot(), before);
+    window()->findChild<QAction*>("actionRedo")->trigger();
+    QCOMPARE(snapshot(), after);
 }
 
 QTEST_MAIN(TestUndo)
