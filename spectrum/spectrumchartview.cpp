@@ -1,5 +1,7 @@
 #include "spectrum/spectrumchartview.h"
 
+#include "spectrum/spectrumplot.h"
+
 #include <QChart>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,8 +15,10 @@ constexpr int labelInset = 10;
 } // namespace
 
 SpectrumChartView::SpectrumChartView(QWidget* parent)
-    : QChartView(new QChart(), parent), mousePositionLabel(new QLabel(this))
+    : QChartView(new QChart(), parent), spectrumPlot(new SpectrumPlot(chart(), this)),
+      mousePositionLabel(new QLabel(this))
 {
+    setRubberBand(QChartView::RectangleRubberBand);
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     mousePositionLabel->setStyleSheet(
@@ -44,16 +48,18 @@ void SpectrumChartView::mouseReleaseEvent(QMouseEvent* event)
     // The base would zoom out one step on a right release; here the right
     // button returns to the range the chart had before any zoom.
     if (event->button() == Qt::RightButton) {
-        chart()->zoomReset();
+        spectrumPlot->resetView();
         return;
     }
+    // The base zooms the axes into the rubber band.
     QChartView::mouseReleaseEvent(event);
+    spectrumPlot->followAxes();
 }
 
 void SpectrumChartView::mouseMoveEvent(QMouseEvent* event)
 {
     // toPoint rounds halves away from zero, to the pixel under the pointer.
-    updateMousePositionLabel(chart()->mapToValue(QPointF(event->position().toPoint())));
+    updateMousePositionLabel(spectrumPlot->valueAt(QPointF(event->position().toPoint())));
     // The base draws the rubber band while a zoom is being dragged.
     QChartView::mouseMoveEvent(event);
 }

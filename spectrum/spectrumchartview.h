@@ -6,6 +6,7 @@
 class QLabel;
 class QMouseEvent;
 class QResizeEvent;
+class SpectrumPlot;
 
 // The chart of a spectrum window: shows the value under the pointer in a
 // label at its bottom-right corner, zooms into a dragged rectangle and resets
@@ -17,6 +18,7 @@ class SpectrumChartView : public QChartView
 public:
     explicit SpectrumChartView(QWidget* parent = nullptr);
 
+    SpectrumPlot* plot() const { return spectrumPlot; }
     void updateMousePositionLabel(const QPointF& value);
     void updateLabelPosition();
 
@@ -26,6 +28,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    SpectrumPlot* spectrumPlot;
     QLabel* mousePositionLabel;
 };
 

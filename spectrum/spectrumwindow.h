@@ -72,7 +72,6 @@ private:
     SpectrumWindow(const QJsonObject* record, QWidget* parent);
     // From now on every change of the user's is told.
     void reportChanges();
-    void setupChart();
 
     Ui::SpectrumWindow* ui;
     SpectrumModel* model;

@@ -167,10 +167,10 @@ void TestSpectrumChartView::labelStaysInTheCorner_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("wider");
 
-    // A chart view keeps at least the chart's minimum size, 73 x 73 pixels,
-    // so only the label's width can exceed the view's.
+    // A chart view keeps at least the chart's minimum size, with its axes
+    // about 80 pixels, so only the label's width can exceed the view's.
     QTest::addRow("larger than the label") << QSize(600, 300) << false;
-    QTest::addRow("narrower than the label") << QSize(80, 200) << true;
+    QTest::addRow("narrower than the label") << QSize(100, 200) << true;
 }
 
 void TestSpectrumChartView::labelStaysInTheCorner()

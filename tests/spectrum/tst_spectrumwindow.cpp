@@ -360,17 +360,30 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce_data()
     QTest::addColumn<QJsonObject>("record");
     QTest::addColumn<QList<QPointF>>("points");
     QTest::addColumn<QList<QPointF>>("sticks");
+    // The ranges of the line spectrum: the sticks inside the frame, 2 % of
+    // the energy range from it, and the baseline on the chart.
+    QTest::addColumn<QPointF>("xRange");
+    QTest::addColumn<QPointF>("yRange");
 
-    QTest::addRow("no points") << pointsRecord({}, {}) << QList<QPointF>() << QList<QPointF>();
+    // Without points the ranges stay as they were.
+    QTest::addRow("no points") << pointsRecord({}, {}) << QList<QPointF>() << QList<QPointF>()
+                               << QPointF(0, 1) << QPointF(0, 1);
+    // A single energy stands in the middle, 5 % of it from either edge.
     QTest::addRow("one point") << pointsRecord({10.5}, {3}) << QList<QPointF>{{10.5, 3}}
-                               << QList<QPointF>{{10.5, 3}};
+                               << QList<QPointF>{{10.5, 3}} << QPointF(9.975, 11.025)
+                               << QPointF(0, 3);
     // Text order is kept: the energies are not sorted.
     QTest::addRow("three unsorted points")
         << pointsRecord({2, 1, 3}, {5, 7, 6}) << QList<QPointF>{{2, 5}, {1, 7}, {3, 6}}
-        << QList<QPointF>{{2, 5}, {2, 0}, {1, 0}, {1, 7}, {1, 0}, {3, 0}, {3, 6}};
+        << QList<QPointF>{{2, 5}, {2, 0}, {1, 0}, {1, 7}, {1, 0}, {3, 0}, {3, 6}}
+        << QPointF(0.96, 3.04) << QPointF(0, 7);
     QTest::addRow("negative intensity")
         << pointsRecord({1, 2}, {-4, 8}) << QList<QPointF>{{1, -4}, {2, 8}}
-        << QList<QPointF>{{1, -4}, {1, 0}, {2, 0}, {2, 8}};
+        << QList<QPointF>{{1, -4}, {1, 0}, {2, 0}, {2, 8}} << QPointF(0.98, 2.02) << QPointF(-4, 8);
+    QTest::addRow("all below zero")
+        << pointsRecord({400, 500}, {-2e-3, -1e-3}) << QList<QPointF>{{400, -2e-3}, {500, -1e-3}}
+        << QList<QPointF>{{400, -2e-3}, {400, 0}, {500, 0}, {500, -1e-3}} << QPointF(398, 502)
+        << QPointF(-2e-3, 0);
 }
 
 void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
@@ -378,24 +391,13 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
     QFETCH(QJsonObject, record);
     QFETCH(QList<QPointF>, points);
     QFETCH(QList<QPointF>, sticks);
+    QFETCH(QPointF, xRange);
+    QFETCH(QPointF, yRange);
 
     makeWindow(&record);
-    const QPointF xRange(axisX->min(), axisX->max());
-    const QPointF yRange(axisY->min(), axisY->max());
     QCOMPARE(series->points(), points);
-
-    auto* lineSpectrum = child<QCheckBox>("checkBoxLineSpectrum");
-    QTest::mouseClick(lineSpectrum, Qt::LeftButton);
-    QVERIFY(lineSpectrum->isChecked());
-    QCOMPARE(series->points(), sticks);
-    QCOMPARE(series->count(), points.isEmpty() ? 0 : 3 * points.size() - 2);
-    QVERIFY(model->index(0, SpectrumModel::LineSpectrumColumn).data().toBool());
-
-    if (points.isEmpty()) {
-        QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
-        QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
-    } else {
-        // The ranges span the points; the sticks' baseline does not widen them.
+    if (points.size() > 1) {
+        // A curve spans just its points.
         double minX = points.first().x(), maxX = minX, minY = points.first().y(), maxY = minY;
         for (const QPointF& point : points) {
             minX = std::min(minX, point.x());
@@ -403,11 +405,18 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
             minY = std::min(minY, point.y());
             maxY = std::max(maxY, point.y());
         }
-        QCOMPARE(axisX->min(), minX);
-        QCOMPARE(axisX->max(), maxX);
-        QCOMPARE(axisY->min(), minY);
-        QCOMPARE(axisY->max(), maxY);
+        QCOMPARE(QPointF(axisX->min(), axisX->max()), QPointF(minX, maxX));
+        QCOMPARE(QPointF(axisY->min(), axisY->max()), QPointF(minY, maxY));
     }
+
+    auto* lineSpectrum = child<QCheckBox>("checkBoxLineSpectrum");
+    QTest::mouseClick(lineSpectrum, Qt::LeftButton);
+    QVERIFY(lineSpectrum->isChecked());
+    QCOMPARE(series->points(), sticks);
+    QCOMPARE(series->count(), points.isEmpty() ? 0 : 3 * points.size() - 2);
+    QVERIFY(model->index(0, SpectrumModel::LineSpectrumColumn).data().toBool());
+    QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
+    QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
 
     QTest::mouseClick(lineSpectrum, Qt::LeftButton);
     QCOMPARE(series->points(), points);
@@ -476,15 +485,17 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("shownText");
     QTest::addColumn<QList<QPointF>>("shownPoints");
+    QTest::addColumn<QPointF>("xRange");
     const QString loaded = "1; 10\n5; 30\n9; 20";
     const QList<QPointF> loadedPoints{{1, 10}, {5, 30}, {9, 20}};
-    QTest::addRow("shown") << "" << loaded << loadedPoints;
+    QTest::addRow("shown") << "" << loaded << loadedPoints << QPointF(1, 9);
     // The empty editor is not the spectrum's text.
-    QTest::addRow("the model signals") << "signal" << loaded << loadedPoints;
-    QTest::addRow("comma to dot") << "comma" << loaded << loadedPoints;
-    // Text put into the editor replaces what was held back.
+    QTest::addRow("the model signals") << "signal" << loaded << loadedPoints << QPointF(1, 9);
+    QTest::addRow("comma to dot") << "comma" << loaded << loadedPoints << QPointF(1, 9);
+    // Text put into the editor replaces what was held back; its single
+    // energy stands in the middle of the chart.
     QTest::addRow("text set in the editor") << "set"
-                                            << "2 4" << QList<QPointF>{{2, 4}};
+                                            << "2 4" << QList<QPointF>{{2, 4}} << QPointF(1.9, 2.1);
 }
 
 // A window built in a shown one but out of sight, as a tab behind the one in
@@ -495,6 +506,7 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
     QFETCH(QString, action);
     QFETCH(QString, shownText);
     QFETCH(QList<QPointF>, shownPoints);
+    QFETCH(QPointF, xRange);
 
     delete window;
     window = nullptr;
@@ -522,8 +534,7 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
     QTRY_COMPARE(series->points(), shownPoints);
     QCOMPARE(pointEditor->toPlainText(), shownText);
     QCOMPARE(model->getXYVectors(), shownPoints);
-    QCOMPARE(QPointF(axisX->min(), axisX->max()),
-             QPointF(shownPoints.first().x(), shownPoints.last().x()));
+    QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
     QCOMPARE(typed.count(), 0);
     QCOMPARE(edited.count(), 0);
 }

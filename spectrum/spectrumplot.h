@@ -1,0 +1,70 @@
+#ifndef SPECTRUMPLOT_H
+#define SPECTRUMPLOT_H
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+
+class QChart;
+class QLineSeries;
+class QValueAxis;
+
+// What the chart of a spectrum shows: the spectrum's real points, the
+// ranges in view, and the series and axes of the chart that draw them. The
+// points stay as they were given; every mapping between the chart's pixels
+// and values goes through here, so that the chart may draw other values
+// than the points themselves.
+class SpectrumPlot : public QObject
+{
+    Q_OBJECT
+
+public:
+    // An interval of one axis, low below high once the plot has points.
+    struct Span
+    {
+        double low = 0;
+        double high = 0;
+        double width() const { return high - low; }
+        bool operator==(const Span& other) const { return low == other.low && high == other.high; }
+    };
+
+    // Sets up the chart, which the plot draws into from now on.
+    SpectrumPlot(QChart* chart, QObject* parent);
+
+    // Shows the points, a line spectrum as sticks on the zero baseline, and
+    // resets the view to all of them. Without points the ranges stay.
+    void setPoints(const QList<QPointF>& points, bool lineSpectrum);
+    const QList<QPointF>& points() const { return realPoints; }
+
+    Span energyView() const { return energy; }
+    Span intensityView() const { return intensity; }
+    // The view that shows every point: for a line spectrum the sticks with
+    // their baseline and a margin either side.
+    Span fullEnergy() const { return fullEnergySpan; }
+    Span fullIntensity() const { return fullIntensitySpan; }
+
+    void setView(Span energyView, Span intensityView);
+    void resetView();
+    // Takes up the ranges the chart's axes were given from outside, as by
+    // the view's rubber band.
+    void followAxes();
+
+    // The value at a position of the chart.
+    QPointF valueAt(const QPointF& position) const;
+
+private:
+    void showView();
+
+    QChart* chart;
+    QValueAxis* axisX;
+    QValueAxis* axisY;
+    QLineSeries* series;
+    QList<QPointF> realPoints;
+    bool lineSpectrum = false;
+    Span energy;
+    Span intensity;
+    Span fullEnergySpan;
+    Span fullIntensitySpan;
+};
+
+#endif // SPECTRUMPLOT_H
