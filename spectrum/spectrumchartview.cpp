@@ -3,15 +3,24 @@
 #include "spectrum/spectrumplot.h"
 
 #include <QChart>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Distance of the read-out from the view's right and bottom edges.
 constexpr int labelInset = 10;
+// One notch of the wheel, or one + or -, shows this much less of the range.
+constexpr double zoomStep = 1.25;
+// A wheel notch as QWheelEvent measures it.
+constexpr double notch = 120;
+// An arrow key moves the view by this share of the plot.
+constexpr double panStep = 0.1;
 } // namespace
 
 SpectrumChartView::SpectrumChartView(QWidget* parent)
@@ -21,6 +30,9 @@ SpectrumChartView::SpectrumChartView(QWidget* parent)
     setRubberBand(QChartView::RectangleRubberBand);
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
+    // Keys reach the chart only while it has the focus, taken by a click or
+    // Tab, so that the window's text fields keep theirs.
+    setFocusPolicy(Qt::StrongFocus);
     mousePositionLabel->setStyleSheet(
         QStringLiteral("background-color: rgba(255, 255, 255, 150); padding: 2px;"));
     mousePositionLabel->setAlignment(Qt::AlignCenter);
@@ -43,12 +55,33 @@ void SpectrumChartView::updateLabelPosition()
         std::max(height() - mousePositionLabel->height(), labelInset) - labelInset);
 }
 
+void SpectrumChartView::mousePressEvent(QMouseEvent* event)
+{
+    // Shift turns the left button's rubber band into a pan.
+    if (event->button() == Qt::MiddleButton ||
+        (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ShiftModifier))) {
+        panning = true;
+        panPosition = event->position();
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    QChartView::mousePressEvent(event);
+}
+
 void SpectrumChartView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (panning && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
+        panning = false;
+        viewport()->unsetCursor();
+        event->accept();
+        return;
+    }
     // The base would zoom out one step on a right release; here the right
     // button returns to the range the chart had before any zoom.
     if (event->button() == Qt::RightButton) {
         spectrumPlot->resetView();
+        event->accept();
         return;
     }
     // The base zooms the axes into the rubber band.
@@ -60,8 +93,77 @@ void SpectrumChartView::mouseMoveEvent(QMouseEvent* event)
 {
     // toPoint rounds halves away from zero, to the pixel under the pointer.
     updateMousePositionLabel(spectrumPlot->valueAt(QPointF(event->position().toPoint())));
+    if (panning) {
+        spectrumPlot->pan(event->position() - panPosition);
+        panPosition = event->position();
+        event->accept();
+        return;
+    }
     // The base draws the rubber band while a zoom is being dragged.
     QChartView::mouseMoveEvent(event);
+}
+
+void SpectrumChartView::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    // The value under the pointer stays under it; beside the plot, the
+    // nearest value on its edge does.
+    const QRectF area = chart()->plotArea();
+    const QPointF position(std::clamp(event->position().x(), area.left(), area.right()),
+                           std::clamp(event->position().y(), area.top(), area.bottom()));
+    const QPointF fixed = spectrumPlot->valueAt(position);
+    const double factor = std::pow(zoomStep, -delta / notch);
+    if (event->modifiers().testFlag(Qt::ControlModifier))
+        spectrumPlot->zoomIntensity(factor, fixed.y());
+    else
+        spectrumPlot->zoomEnergy(factor, fixed.x());
+    event->accept();
+}
+
+void SpectrumChartView::keyPressEvent(QKeyEvent* event)
+{
+    const QRectF area = chart()->plotArea();
+    const bool intensity = event->modifiers().testFlag(Qt::ControlModifier);
+    auto zoom = [&](double factor) {
+        const QPointF centre = spectrumPlot->valueAt(area.center());
+        if (intensity)
+            spectrumPlot->zoomIntensity(factor, centre.y());
+        else
+            spectrumPlot->zoomEnergy(factor, centre.x());
+    };
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // + without Shift on most keyboards
+        zoom(1 / zoomStep);
+        break;
+    case Qt::Key_Minus:
+        zoom(zoomStep);
+        break;
+    // An arrow shows more of its side: the curve moves the other way.
+    case Qt::Key_Left:
+        spectrumPlot->pan(QPointF(area.width() * panStep, 0));
+        break;
+    case Qt::Key_Right:
+        spectrumPlot->pan(QPointF(-area.width() * panStep, 0));
+        break;
+    case Qt::Key_Up:
+        spectrumPlot->pan(QPointF(0, area.height() * panStep));
+        break;
+    case Qt::Key_Down:
+        spectrumPlot->pan(QPointF(0, -area.height() * panStep));
+        break;
+    case Qt::Key_0:
+        spectrumPlot->resetView();
+        break;
+    default:
+        QChartView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void SpectrumChartView::resizeEvent(QResizeEvent* event)

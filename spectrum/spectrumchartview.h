@@ -3,14 +3,18 @@
 
 #include <QChartView>
 
+class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QResizeEvent;
+class QWheelEvent;
 class SpectrumPlot;
 
 // The chart of a spectrum window: shows the value under the pointer in a
-// label at its bottom-right corner, zooms into a dragged rectangle and resets
-// the zoom on a right click.
+// label at its bottom-right corner; zooms into a dragged rectangle, with the
+// wheel (the intensity with Ctrl) and with + and -; pans with the middle
+// button, Shift and the left button, or the arrow keys; resets the zoom with
+// 0 and with a right click.
 class SpectrumChartView : public QChartView
 {
     Q_OBJECT
@@ -23,13 +27,19 @@ public:
     void updateLabelPosition();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     SpectrumPlot* spectrumPlot;
     QLabel* mousePositionLabel;
+    // While a pan is dragged, the position it has reached.
+    bool panning = false;
+    QPointF panPosition;
 };
 
 #endif // SPECTRUMCHARTVIEW_H

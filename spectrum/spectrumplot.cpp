@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 // Sticks at the very edge would merge with the frame.
@@ -15,6 +16,10 @@ constexpr double stickMargin = 0.02;
 // A range of one value is shown this much of the value either side (one
 // either side of zero), so that the point stands in the middle.
 constexpr double singleValueMargin = 0.05;
+// Beyond these a zoom stops: narrower ranges come close to the resolution
+// of the numbers, wider ones show nothing of the spectrum.
+constexpr double narrowestZoom = 1e-10;
+constexpr double widestZoom = 1e3;
 
 // A line spectrum as sticks on the zero baseline: each point, then down to
 // the baseline and along it to the next energy; 3n - 2 points for n >= 1.
@@ -41,6 +46,20 @@ SpectrumPlot::Span spanOf(double low, double high)
     return {low - margin, high + margin};
 }
 
+SpectrumPlot::Span zoomed(SpectrumPlot::Span span, double factor, double fixed, double fullWidth)
+{
+    // Before the chart is laid out no value is under the pointer.
+    if (!std::isfinite(fixed))
+        return span;
+    const double largest = std::max({std::abs(span.low), std::abs(span.high), fullWidth});
+    const double narrowest = std::max(largest * narrowestZoom, std::numeric_limits<double>::min());
+    const double width = span.width() * factor;
+    if (factor < 1 && width < narrowest)
+        factor = std::min(1.0, narrowest / span.width());
+    else if (factor > 1 && fullWidth > 0 && width > fullWidth * widestZoom)
+        factor = std::max(1.0, fullWidth * widestZoom / span.width());
+    return {fixed - (fixed - span.low) * factor, fixed + (span.high - fixed) * factor};
+}
 } // namespace
 
 SpectrumPlot::SpectrumPlot(QChart* plotChart, QObject* parent)
@@ -108,6 +127,26 @@ void SpectrumPlot::setView(Span energyView, Span intensityView)
 void SpectrumPlot::resetView()
 {
     setView(fullEnergySpan, fullIntensitySpan);
+}
+
+void SpectrumPlot::zoomEnergy(double factor, double fixedEnergy)
+{
+    setView(zoomed(energy, factor, fixedEnergy, fullEnergySpan.width()), intensity);
+}
+
+void SpectrumPlot::zoomIntensity(double factor, double fixedIntensity)
+{
+    setView(energy, zoomed(intensity, factor, fixedIntensity, fullIntensitySpan.width()));
+}
+
+void SpectrumPlot::pan(const QPointF& pixels)
+{
+    const QRectF area = chart->plotArea();
+    if (area.isEmpty())
+        return;
+    const double dx = -pixels.x() / area.width() * energy.width();
+    const double dy = pixels.y() / area.height() * intensity.width();
+    setView({energy.low + dx, energy.high + dx}, {intensity.low + dy, intensity.high + dy});
 }
 
 void SpectrumPlot::followAxes()

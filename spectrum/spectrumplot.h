@@ -45,6 +45,12 @@ public:
 
     void setView(Span energyView, Span intensityView);
     void resetView();
+    // Scales the range in view by factor (below 1 zooms in) about a value
+    // that stays where it is.
+    void zoomEnergy(double factor, double fixedEnergy);
+    void zoomIntensity(double factor, double fixedIntensity);
+    // Moves what is in view by a distance in pixels, as a drag moves it.
+    void pan(const QPointF& pixels);
     // Takes up the ranges the chart's axes were given from outside, as by
     // the view's rubber band.
     void followAxes();

@@ -1,6 +1,8 @@
 #include "spectrum/spectrumchartview.h"
+#include "spectrum/spectrumplot.h"
 #include "spectrum/spectrumwindow.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QJsonArray>
 #include <QLabel>
@@ -8,7 +10,9 @@
 #include <QLineSeries>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextEdit>
 #include <QValueAxis>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -38,6 +42,13 @@ private slots:
     void labelStaysInTheCorner_data();
     void labelStaysInTheCorner();
     void rightClickResetsTheZoom();
+    void wheelZoomsAboutThePointer_data();
+    void wheelZoomsAboutThePointer();
+    void dragPans_data();
+    void dragPans();
+    void keysZoomAndPan_data();
+    void keysZoomAndPan();
+    void keysTypedElsewhereStayThere();
 
 private:
     QLabel* readOut(const SpectrumChartView* chartView) const
@@ -50,6 +61,29 @@ private:
         return QPointF(area.left() + fractionX * area.width(),
                        area.top() + fractionY * area.height())
             .toPoint();
+    }
+    // The value at a pixel of the plot, from the ranges in view.
+    QPointF valueAt(const QPointF& position) const
+    {
+        const QRectF area = view->chart()->plotArea();
+        const SpectrumPlot::Span energy = view->plot()->energyView();
+        const SpectrumPlot::Span intensity = view->plot()->intensityView();
+        return {energy.low + (position.x() - area.left()) / area.width() * energy.width(),
+                intensity.low + (area.bottom() - position.y()) / area.height() * intensity.width()};
+    }
+    QPointF energyView() const
+    {
+        return {view->plot()->energyView().low, view->plot()->energyView().high};
+    }
+    QPointF intensityView() const
+    {
+        return {view->plot()->intensityView().low, view->plot()->intensityView().high};
+    }
+    void wheel(const QPoint& position, int delta, Qt::KeyboardModifiers modifiers)
+    {
+        QWheelEvent event(position, view->viewport()->mapToGlobal(position), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
     }
     QPair<double, double> xRange() const { return {axisX->min(), axisX->max()}; }
     QPair<double, double> yRange() const { return {axisY->min(), axisY->max()}; }
@@ -221,6 +255,172 @@ void TestSpectrumChartView::rightClickResetsTheZoom()
     QTest::mouseClick(viewport, Qt::RightButton, {}, plotPoint(0.5, 0.5));
     QCOMPARE(xRange(), fullX);
     QCOMPARE(yRange(), fullY);
+}
+
+void TestSpectrumChartView::wheelZoomsAboutThePointer_data()
+{
+    QTest::addColumn<QPointF>("fraction");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<double>("factor");
+
+    // One notch shows a range 1.25 times smaller or larger.
+    QTest::addRow("in, left of the centre")
+        << QPointF(0.2, 0.3) << 120 << Qt::KeyboardModifiers() << 0.8;
+    QTest::addRow("out, right of the centre")
+        << QPointF(0.9, 0.6) << -120 << Qt::KeyboardModifiers() << 1.25;
+    QTest::addRow("two notches in") << QPointF(0.5, 0.5) << 240 << Qt::KeyboardModifiers() << 0.64;
+    QTest::addRow("half a notch of a fine wheel")
+        << QPointF(0.7, 0.5) << 60 << Qt::KeyboardModifiers() << 1 / std::sqrt(1.25);
+    QTest::addRow("intensity with Ctrl")
+        << QPointF(0.3, 0.25) << 120 << Qt::KeyboardModifiers(Qt::ControlModifier) << 0.8;
+    QTest::addRow("intensity out with Ctrl")
+        << QPointF(0.6, 0.8) << -120 << Qt::KeyboardModifiers(Qt::ControlModifier) << 1.25;
+}
+
+// The value under the pointer stays there; the other axis keeps its range.
+void TestSpectrumChartView::wheelZoomsAboutThePointer()
+{
+    QFETCH(QPointF, fraction);
+    QFETCH(int, delta);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(double, factor);
+
+    const QPoint pointer = plotPoint(fraction.x(), fraction.y());
+    const QPointF before = valueAt(pointer);
+    const QPointF energy = energyView();
+    const QPointF intensity = intensityView();
+    wheel(pointer, delta, modifiers);
+
+    const QPointF after = valueAt(pointer);
+    const bool onIntensity = modifiers.testFlag(Qt::ControlModifier);
+    const QPointF zoomed = onIntensity ? intensityView() : energyView();
+    const QPointF unzoomed = onIntensity ? energyView() : intensityView();
+    const QPointF original = onIntensity ? intensity : energy;
+    QCOMPARE(unzoomed, onIntensity ? energy : intensity);
+    QCOMPARE(zoomed.y() - zoomed.x(), (original.y() - original.x()) * factor);
+    QCOMPARE(onIntensity ? after.y() : after.x(), onIntensity ? before.y() : before.x());
+    // The axes show the ranges in view.
+    QCOMPARE(QPointF(axisX->min(), axisX->max()), energyView());
+    QCOMPARE(QPointF(axisY->min(), axisY->max()), intensityView());
+}
+
+void TestSpectrumChartView::dragPans_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("distance");
+
+    QTest::addRow("middle button, right and up")
+        << Qt::MiddleButton << Qt::KeyboardModifiers() << QPoint(60, -30);
+    QTest::addRow("middle button, left and down")
+        << Qt::MiddleButton << Qt::KeyboardModifiers() << QPoint(-45, 20);
+    QTest::addRow("Shift and left button")
+        << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << QPoint(80, 25);
+}
+
+// The curve follows the pointer by the distance dragged, and no rubber band
+// zooms. The axis labels may change their width on the way and move the
+// plot's edge, and with it the curve, by a pixel.
+void TestSpectrumChartView::dragPans()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, distance);
+
+    QWidget* viewport = view->viewport();
+    const QPoint start = plotPoint(0.5, 0.5);
+    const QRectF area = view->chart()->plotArea();
+    const QPointF energy = energyView();
+    const QPointF intensity = intensityView();
+    const QPointF perPixel((energy.y() - energy.x()) / area.width(),
+                           (intensity.y() - intensity.x()) / area.height());
+    QTest::mousePress(viewport, button, modifiers, start);
+    QTest::mouseMove(viewport, start + distance / 2);
+    QTest::mouseMove(viewport, start + distance);
+    QTest::mouseRelease(viewport, button, modifiers, start + distance);
+
+    const QPointF expected = QPointF(-distance.x() * perPixel.x(), distance.y() * perPixel.y());
+    const QPointF shift(energyView().x() - energy.x(), intensityView().x() - intensity.x());
+    const QString shown = QStringLiteral("%1, %2 for %3, %4")
+                              .arg(shift.x())
+                              .arg(shift.y())
+                              .arg(expected.x())
+                              .arg(expected.y());
+    QVERIFY2(std::abs(shift.x() - expected.x()) <= 1.5 * perPixel.x(), qPrintable(shown));
+    QVERIFY2(std::abs(shift.y() - expected.y()) <= 1.5 * perPixel.y(), qPrintable(shown));
+    QCOMPARE(energyView().y() - energyView().x(), energy.y() - energy.x());
+    QCOMPARE(intensityView().y() - intensityView().x(), intensity.y() - intensity.x());
+
+    // The pan is over: moving on moves nothing.
+    const QPointF panned = energyView();
+    QTest::mouseMove(viewport, start);
+    QCOMPARE(energyView(), panned);
+}
+
+void TestSpectrumChartView::keysZoomAndPan_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPointF>("energy");
+    QTest::addColumn<QPointF>("intensity");
+
+    // From the full view, 10 to 12 eV and 0 to 1000: a zoom by 1.25 about
+    // the middle, a pan by a tenth of the range.
+    const auto none = Qt::KeyboardModifiers();
+    const QPointF energy(10, 12);
+    const QPointF intensity(0, 1000);
+    QTest::addRow("+") << QList<int>{Qt::Key_Plus} << none << QPointF(10.2, 11.8) << intensity;
+    QTest::addRow("= beside it") << QList<int>{Qt::Key_Equal} << none << QPointF(10.2, 11.8)
+                                 << intensity;
+    QTest::addRow("-") << QList<int>{Qt::Key_Minus} << none << QPointF(9.75, 12.25) << intensity;
+    QTest::addRow("Ctrl and +") << QList<int>{Qt::Key_Plus}
+                                << Qt::KeyboardModifiers(Qt::ControlModifier) << energy
+                                << QPointF(100, 900);
+    QTest::addRow("Ctrl and -") << QList<int>{Qt::Key_Minus}
+                                << Qt::KeyboardModifiers(Qt::ControlModifier) << energy
+                                << QPointF(-125, 1125);
+    QTest::addRow("left") << QList<int>{Qt::Key_Left} << none << QPointF(9.8, 11.8) << intensity;
+    QTest::addRow("right") << QList<int>{Qt::Key_Right} << none << QPointF(10.2, 12.2) << intensity;
+    QTest::addRow("up") << QList<int>{Qt::Key_Up} << none << energy << QPointF(100, 1100);
+    QTest::addRow("down") << QList<int>{Qt::Key_Down} << none << energy << QPointF(-100, 900);
+    QTest::addRow("0 after zooms and pans")
+        << QList<int>{Qt::Key_Plus, Qt::Key_Left, Qt::Key_Up, Qt::Key_0} << none << energy
+        << intensity;
+}
+
+// The chart takes the focus from a click, and then its keys.
+void TestSpectrumChartView::keysZoomAndPan()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPointF, energy);
+    QFETCH(QPointF, intensity);
+
+    QCOMPARE(energyView(), QPointF(10, 12));
+    QCOMPARE(intensityView(), QPointF(0, 1000));
+    QTest::mouseClick(view->viewport(), Qt::MiddleButton, {}, plotPoint(0.5, 0.5));
+    QTRY_VERIFY(view->hasFocus());
+    for (int key : keys)
+        QTest::keyClick(view, Qt::Key(key), modifiers);
+    QCOMPARE(energyView(), energy);
+    QCOMPARE(intensityView(), intensity);
+}
+
+// The chart's keys typed into a field of the window go into the field.
+void TestSpectrumChartView::keysTypedElsewhereStayThere()
+{
+    wheel(plotPoint(0.3, 0.5), 120, {});
+    const QPointF energy = energyView();
+    const QPointF intensity = intensityView();
+    auto* title = parent->findChild<QTextEdit*>("lineEditTitle");
+    title->setFocus();
+    QTRY_VERIFY(title->hasFocus());
+    QTest::keyClicks(title, "0+-=");
+    QTest::keyClick(title, Qt::Key_Left);
+    QCOMPARE(title->toPlainText(), "0+-=");
+    QCOMPARE(energyView(), energy);
+    QCOMPARE(intensityView(), intensity);
 }
 
 QTEST_MAIN(TestSpectrumChartView)
