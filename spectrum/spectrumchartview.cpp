@@ -1,10 +1,12 @@
 #include "spectrum/spectrumchartview.h"
 
+#include "spectrum/numberformat.h"
 #include "spectrum/spectrumplot.h"
 
 #include <QChart>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -21,6 +23,8 @@ constexpr double zoomStep = 1.25;
 constexpr double notch = 120;
 // An arrow key moves the view by this share of the plot.
 constexpr double panStep = 0.1;
+// A right click this close to the curve, in pixels, picks a point of it.
+constexpr double pickRadius = 5;
 } // namespace
 
 SpectrumChartView::SpectrumChartView(QWidget* parent)
@@ -78,9 +82,14 @@ void SpectrumChartView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     // The base would zoom out one step on a right release; here the right
-    // button returns to the range the chart had before any zoom.
+    // button returns to the range the chart had before any zoom, unless it
+    // picks a point of the curve.
     if (event->button() == Qt::RightButton) {
-        spectrumPlot->resetView();
+        const qsizetype picked = spectrumPlot->pointPickedAt(event->position(), pickRadius);
+        if (picked < 0)
+            spectrumPlot->resetView();
+        else
+            offerEnergy(event->position().toPoint(), spectrumPlot->points().at(picked).x());
         event->accept();
         return;
     }
@@ -164,6 +173,22 @@ void SpectrumChartView::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void SpectrumChartView::offerEnergy(const QPoint& position, double energy)
+{
+    // The energy exactly as the point has it, in the fewest digits.
+    const QString text = NumberFormat::shortest(energy);
+    QMenu menu(this);
+    const QAction* adiabatic = menu.addAction(tr("Set AIE to %1 eV").arg(text));
+    const QAction* vertical = menu.addAction(tr("Set VIE to %1 eV").arg(text));
+    menu.addSeparator();
+    const QAction* reset = menu.addAction(tr("Reset Zoom"));
+    const QAction* chosen = menu.exec(viewport()->mapToGlobal(position));
+    if (chosen == adiabatic || chosen == vertical)
+        emit energyPicked(energy, chosen == vertical);
+    else if (chosen == reset)
+        spectrumPlot->resetView();
 }
 
 void SpectrumChartView::resizeEvent(QResizeEvent* event)

@@ -14,7 +14,8 @@ class SpectrumPlot;
 // label at its bottom-right corner; zooms into a dragged rectangle, with the
 // wheel (the intensity with Ctrl) and with + and -; pans with the middle
 // button, Shift and the left button, or the arrow keys; resets the zoom with
-// 0 and with a right click.
+// 0 and with a right click away from the curve. A right click on the curve
+// offers the energy of its nearest point as the species' AIE or VIE.
 class SpectrumChartView : public QChartView
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     void updateMousePositionLabel(const QPointF& value);
     void updateLabelPosition();
 
+signals:
+    // The user chose the energy of a point as the AIE or, vertical, the VIE.
+    void energyPicked(double energy, bool vertical);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -35,6 +40,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The menu of a right click on the curve, for the energy of the point picked.
+    void offerEnergy(const QPoint& position, double energy);
+
     SpectrumPlot* spectrumPlot;
     QLabel* mousePositionLabel;
     // While a pan is dragged, the position it has reached.

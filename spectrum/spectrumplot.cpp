@@ -46,6 +46,41 @@ SpectrumPlot::Span spanOf(double low, double high)
     return {low - margin, high + margin};
 }
 
+// The linear map from values to pixels of a plot area.
+struct PixelMap
+{
+    PixelMap(const QRectF& area, SpectrumPlot::Span x, SpectrumPlot::Span y)
+        : xScale(area.width() / x.width()), yScale(area.height() / y.width()),
+          xOrigin(area.left() - x.low * xScale), yOrigin(area.bottom() + y.low * yScale)
+    {
+    }
+    QPointF operator()(const QPointF& value) const
+    {
+        return {xOrigin + value.x() * xScale, yOrigin - value.y() * yScale};
+    }
+    double xScale;
+    double yScale;
+    double xOrigin;
+    double yOrigin;
+};
+
+double squaredDistance(const QPointF& a, const QPointF& b)
+{
+    const QPointF d = a - b;
+    return d.x() * d.x() + d.y() * d.y();
+}
+
+double squaredDistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF ab = b - a;
+    const double length = ab.x() * ab.x() + ab.y() * ab.y();
+    if (length == 0)
+        return squaredDistance(p, a);
+    const QPointF ap = p - a;
+    const double t = std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / length, 0.0, 1.0);
+    return squaredDistance(p, a + t * ab);
+}
+
 SpectrumPlot::Span zoomed(SpectrumPlot::Span span, double factor, double fixed, double fullWidth)
 {
     // Before the chart is laid out no value is under the pointer.
@@ -59,6 +94,11 @@ SpectrumPlot::Span zoomed(SpectrumPlot::Span span, double factor, double fixed, 
     else if (factor > 1 && fullWidth > 0 && width > fullWidth * widestZoom)
         factor = std::max(1.0, fullWidth * widestZoom / span.width());
     return {fixed - (fixed - span.low) * factor, fixed + (span.high - fixed) * factor};
+}
+
+bool lessEnergy(const QPointF& point, double energy)
+{
+    return point.x() < energy;
 }
 } // namespace
 
@@ -88,6 +128,8 @@ void SpectrumPlot::setPoints(const QList<QPointF>& points, bool isLine)
 {
     realPoints = points;
     lineSpectrum = isLine;
+    ascending = std::is_sorted(points.cbegin(), points.cend(),
+                               [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     // The chart maps and outlines all points of the series again on every
     // change of its points and of each range. The old points go before the
     // ranges change, so that only the new ones are mapped, once.
@@ -165,4 +207,110 @@ QPointF SpectrumPlot::valueAt(const QPointF& position) const
     const QRectF area = chart->plotArea();
     return {energy.low + (position.x() - area.left()) / area.width() * energy.width(),
             intensity.low + (area.bottom() - position.y()) / area.height() * intensity.width()};
+}
+
+QPointF SpectrumPlot::positionOf(const QPointF& value) const
+{
+    return PixelMap(chart->plotArea(), energy, intensity)(value);
+}
+
+qsizetype SpectrumPlot::pointPickedAt(const QPointF& position, double radius) const
+{
+    // The curve is cut off at the plot's edges.
+    if (realPoints.isEmpty() ||
+        !chart->plotArea().adjusted(-radius, -radius, radius, radius).contains(position))
+        return -1;
+    return lineSpectrum ? nearestStick(position, radius) : nearestCurvePoint(position, radius);
+}
+
+qsizetype SpectrumPlot::nearestStick(const QPointF& position, double radius) const
+{
+    const PixelMap map(chart->plotArea(), energy, intensity);
+    qsizetype first = 0;
+    qsizetype end = realPoints.size();
+    if (ascending) {
+        // Only sticks within radius of the position horizontally can be near it.
+        first = std::lower_bound(realPoints.cbegin(), realPoints.cend(),
+                                 valueAt(position - QPointF(radius, 0)).x(), lessEnergy) -
+                realPoints.cbegin();
+        end = std::lower_bound(realPoints.cbegin() + first, realPoints.cend(),
+                               valueAt(position + QPointF(radius, 0)).x(), lessEnergy) -
+              realPoints.cbegin();
+        end = std::min(end + 1, realPoints.size());
+    }
+    const double baseline = map(QPointF(0, 0)).y();
+    qsizetype nearest = -1;
+    double best = radius * radius;
+    for (qsizetype i = first; i < end; ++i) {
+        const QPointF top = map(realPoints.at(i));
+        const double distance = squaredDistanceToSegment(position, top, {top.x(), baseline});
+        if (distance <= best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+qsizetype SpectrumPlot::nearestCurvePoint(const QPointF& position, double radius) const
+{
+    const PixelMap map(chart->plotArea(), energy, intensity);
+    const qsizetype count = realPoints.size();
+
+    // Is the curve near at all? For ascending points only the segments that
+    // reach within radius horizontally can be.
+    qsizetype first = 0;
+    qsizetype last = count - 1;
+    if (ascending) {
+        const auto begin = realPoints.cbegin();
+        first = std::lower_bound(begin, realPoints.cend(),
+                                 valueAt(position - QPointF(radius, 0)).x(), lessEnergy) -
+                begin;
+        last = std::lower_bound(begin + first, realPoints.cend(),
+                                valueAt(position + QPointF(radius, 0)).x(), lessEnergy) -
+               begin;
+        first = std::max<qsizetype>(first - 1, 0);
+        last = std::min(last, count - 1);
+    }
+    double curve = squaredDistance(position, map(realPoints.at(first)));
+    for (qsizetype i = first; i < last; ++i) {
+        curve = std::min(curve, squaredDistanceToSegment(position, map(realPoints.at(i)),
+                                                         map(realPoints.at(i + 1))));
+    }
+    if (curve > radius * radius)
+        return -1;
+
+    // The nearest point, searched outwards from the position's energy for
+    // ascending points, where one farther off horizontally than the best so
+    // far ends the search on its side.
+    qsizetype nearest = -1;
+    double best = std::numeric_limits<double>::infinity();
+    auto consider = [&](qsizetype i) {
+        const double distance = squaredDistance(position, map(realPoints.at(i)));
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    };
+    if (!ascending) {
+        for (qsizetype i = 0; i < count; ++i)
+            consider(i);
+        return nearest;
+    }
+    const qsizetype start = std::lower_bound(realPoints.cbegin(), realPoints.cend(),
+                                             valueAt(position).x(), lessEnergy) -
+                            realPoints.cbegin();
+    for (qsizetype i = start; i < count; ++i) {
+        const double dx = map(realPoints.at(i)).x() - position.x();
+        if (dx * dx >= best)
+            break;
+        consider(i);
+    }
+    for (qsizetype i = start - 1; i >= 0; --i) {
+        const double dx = position.x() - map(realPoints.at(i)).x();
+        if (dx * dx >= best)
+            break;
+        consider(i);
+    }
+    return nearest;
 }

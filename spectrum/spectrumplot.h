@@ -55,11 +55,18 @@ public:
     // the view's rubber band.
     void followAxes();
 
-    // The value at a position of the chart.
+    // The value at a position of the chart and back.
     QPointF valueAt(const QPointF& position) const;
+    QPointF positionOf(const QPointF& value) const;
+    // The point of points() picked at a position of the chart: the one
+    // nearest to it, when the curve (or for a line spectrum a stick) passes
+    // within radius pixels; -1 when none does.
+    qsizetype pointPickedAt(const QPointF& position, double radius) const;
 
 private:
     void showView();
+    qsizetype nearestStick(const QPointF& position, double radius) const;
+    qsizetype nearestCurvePoint(const QPointF& position, double radius) const;
 
     QChart* chart;
     QValueAxis* axisX;
@@ -67,6 +74,9 @@ private:
     QLineSeries* series;
     QList<QPointF> realPoints;
     bool lineSpectrum = false;
+    // The energies never decrease along the points, which lets a search
+    // stop early.
+    bool ascending = true;
     Span energy;
     Span intensity;
     Span fullEnergySpan;

@@ -33,6 +33,8 @@ SpectrumWindow::SpectrumWindow(const QJsonObject* record, QWidget* parent)
     connect(ui->buttonNormalize, &QPushButton::clicked, model, &SpectrumModel::normalizeSpectrum);
     connect(ui->buttonSparse, &QPushButton::clicked, model, &SpectrumModel::makePointsSparser);
     connect(model, &SpectrumModel::spectrumDataChanged, this, &SpectrumWindow::updateChart);
+    connect(ui->chartSpectrum, &SpectrumChartView::energyPicked, this,
+            &SpectrumWindow::energyPicked);
     connect(ui->checkBoxLineSpectrum, &QCheckBox::toggled, this, [this] {
         // While the mapper loads the box, the model already holds its value.
         if (isUpdating)

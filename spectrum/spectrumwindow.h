@@ -47,6 +47,9 @@ signals:
     // The user chose another type, or ticked or cleared the box.
     void typeChosen(int oldType, int newType);
     void lineSpectrumChosen(bool lineSpectrum);
+    // The user picked the energy of a point of the chart as the species'
+    // AIE or, vertical, its VIE.
+    void energyPicked(double energy, bool vertical);
 
 public slots:
     void onSpectrumTypeChanged(int index);

@@ -1,6 +1,7 @@
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrumplot.h"
 #include "spectrum/spectrumwindow.h"
+#include "tests/support/menuanswerer.h"
 
 #include <QApplication>
 #include <QChart>
@@ -9,6 +10,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QValueAxis>
@@ -49,8 +51,13 @@ private slots:
     void keysZoomAndPan_data();
     void keysZoomAndPan();
     void keysTypedElsewhereStayThere();
+    void rightClickOnTheCurvePicksAnEnergy_data();
+    void rightClickOnTheCurvePicksAnEnergy();
+    void rightClickAwayFromTheCurveResetsTheZoom_data();
+    void rightClickAwayFromTheCurveResetsTheZoom();
 
 private:
+    void showWindow(const QJsonObject& record);
     QLabel* readOut(const SpectrumChartView* chartView) const
     {
         return chartView->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
@@ -71,6 +78,16 @@ private:
         return {energy.low + (position.x() - area.left()) / area.width() * energy.width(),
                 intensity.low + (area.bottom() - position.y()) / area.height() * intensity.width()};
     }
+    QPoint positionOf(const QPointF& value) const
+    {
+        const QRectF area = view->chart()->plotArea();
+        const SpectrumPlot::Span energy = view->plot()->energyView();
+        const SpectrumPlot::Span intensity = view->plot()->intensityView();
+        return QPointF(area.left() + (value.x() - energy.low) / energy.width() * area.width(),
+                       area.bottom() -
+                           (value.y() - intensity.low) / intensity.width() * area.height())
+            .toPoint();
+    }
     QPointF energyView() const
     {
         return {view->plot()->energyView().low, view->plot()->energyView().high};
@@ -89,6 +106,7 @@ private:
     QPair<double, double> yRange() const { return {axisY->min(), axisY->max()}; }
 
     std::unique_ptr<QWidget> parent;
+    SpectrumWindow* window = nullptr;
     SpectrumChartView* view = nullptr;
     QValueAxis* axisX = nullptr;
     QValueAxis* axisY = nullptr;
@@ -96,9 +114,13 @@ private:
 
 void TestSpectrumChartView::init()
 {
+    showWindow({{"E", QJsonArray{10, 11, 12}}, {"I", QJsonArray{0, 1000, 500}}});
+}
+
+void TestSpectrumChartView::showWindow(const QJsonObject& record)
+{
     parent = std::make_unique<QWidget>();
-    auto* window = new SpectrumWindow(
-        {{"E", QJsonArray{10, 11, 12}}, {"I", QJsonArray{0, 1000, 500}}}, parent.get());
+    window = new SpectrumWindow(record, parent.get());
     parent->resize(window->size());
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
@@ -112,6 +134,7 @@ void TestSpectrumChartView::init()
 void TestSpectrumChartView::cleanup()
 {
     parent.reset();
+    window = nullptr;
     view = nullptr;
 }
 
@@ -421,6 +444,158 @@ void TestSpectrumChartView::keysTypedElsewhereStayThere()
     QCOMPARE(title->toPlainText(), "0+-=");
     QCOMPARE(energyView(), energy);
     QCOMPARE(intensityView(), intensity);
+}
+
+namespace {
+QJsonObject spectrumRecord(const QJsonArray& energies, const QJsonArray& intensities,
+                           bool lineSpectrum = false)
+{
+    return {{"E", energies}, {"I", intensities}, {"LineSpectrum", lineSpectrum}};
+}
+
+// 200 ascending points, some pixels apart, on a slow wave.
+QJsonObject wavePoints()
+{
+    QJsonArray energies;
+    QJsonArray intensities;
+    for (int i = 0; i < 200; ++i) {
+        energies.append(9 + i * 0.005);
+        intensities.append(500 + 400 * std::sin(i / 15.0));
+    }
+    return spectrumRecord(energies, intensities);
+}
+} // namespace
+
+void TestSpectrumChartView::rightClickOnTheCurvePicksAnEnergy_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    // Where the click goes: a value, then pixels off it.
+    QTest::addColumn<QPointF>("value");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("energy");
+    QTest::addColumn<bool>("vertical");
+
+    const QJsonObject peak = spectrumRecord({10, 11, 12}, {0, 1000, 500});
+    QTest::addRow("at a point, AIE")
+        << peak << QPointF(11, 1000) << QPoint(2, 2) << "Set AIE to 11 eV"
+        << "11" << 11.0 << false;
+    QTest::addRow("at a point, VIE")
+        << peak << QPointF(12, 500) << QPoint(-3, 0) << "Set VIE to 12 eV"
+        << "12" << 12.0 << true;
+    // On the line a third of the way from 10 eV: that point is the nearer.
+    QTest::addRow("on a segment") << peak << QPointF(10 + 1 / 3.0, 1000 / 3.0) << QPoint(0, 1)
+                                  << "Set AIE to 10 eV"
+                                  << "10" << 10.0 << false;
+    QTest::addRow("shortest text of the energy")
+        << spectrumRecord({12.6, 12.621, 12.65}, {1, 5, 2}) << QPointF(12.621, 5) << QPoint(1, -2)
+        << "Set AIE to 12.621 eV"
+        << "12.621" << 12.621 << false;
+    QTest::addRow("every digit of the energy")
+        << spectrumRecord({0.1, 0.1 + 0.2, 0.5}, {1, 5, 2}) << QPointF(0.1 + 0.2, 5) << QPoint()
+        << "Set VIE to 0.30000000000000004 eV"
+        << "0.30000000000000004" << 0.1 + 0.2 << true;
+    // Text order: the line runs 2, 1, 3.
+    QTest::addRow("unsorted points") << spectrumRecord({2, 1, 3}, {5, 7, 6}) << QPointF(1, 7)
+                                     << QPoint(3, 1) << "Set AIE to 1 eV"
+                                     << "1" << 1.0 << false;
+    QTest::addRow("many ascending points")
+        << wavePoints() << QPointF(9.5, 500 + 400 * std::sin(100 / 15.0)) << QPoint(0, -2)
+        << "Set VIE to 9.5 eV"
+        << "9.5" << 9.5 << true;
+    // Anywhere along a stick, not only at its top.
+    const QJsonObject sticks = spectrumRecord({10, 10.5, 11}, {3, 8, 5}, true);
+    QTest::addRow("halfway up a stick")
+        << sticks << QPointF(10.5, 4) << QPoint(3, 0) << "Set AIE to 10.5 eV"
+        << "10.5" << 10.5 << false;
+    QTest::addRow("above a stick")
+        << sticks << QPointF(11, 5) << QPoint(-1, -4) << "Set VIE to 11 eV"
+        << "11" << 11.0 << true;
+    QTest::addRow("Reset Zoom") << peak << QPointF(11, 1000) << QPoint(0, 2) << "Reset Zoom"
+                                << "11" << 0.0 << false;
+    QTest::addRow("dismissed") << peak << QPointF(11, 1000) << QPoint(0, 2) << QString() << "11"
+                               << 0.0 << false;
+}
+
+// The menu offers the energy of the real point nearest to the click; an
+// energy chosen is told by the window and leaves the zoom as it is.
+void TestSpectrumChartView::rightClickOnTheCurvePicksAnEnergy()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(QPointF, value);
+    QFETCH(QPoint, offset);
+    QFETCH(QString, entry);
+    QFETCH(QString, shown);
+    QFETCH(double, energy);
+    QFETCH(bool, vertical);
+
+    showWindow(record);
+    const QPointF fullEnergy = energyView();
+    const QPointF fullIntensity = intensityView();
+    wheel(positionOf(value), 120, {});
+    const QPointF zoomedEnergy = energyView();
+    QVERIFY(zoomedEnergy != fullEnergy);
+
+    const QSignalSpy picked(window, &SpectrumWindow::energyPicked);
+    const MenuAnswerer answerer =
+        entry.isEmpty() ? MenuAnswerer(MenuAnswerer::Dismiss) : MenuAnswerer(entry);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, positionOf(value) + offset);
+    QCOMPARE(answerer.menus().size(), 1);
+    QCOMPARE(answerer.menus().first().entries,
+             (QStringList{"Set AIE to " + shown + " eV", "Set VIE to " + shown + " eV", QString(),
+                          "Reset Zoom"}));
+    if (entry.startsWith("Set")) {
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.first(), (QVariantList{energy, vertical}));
+        QCOMPARE(picked.first().first().toDouble(), energy); // to the bit
+    } else {
+        QCOMPARE(picked.count(), 0);
+    }
+    if (entry == "Reset Zoom") {
+        QCOMPARE(energyView(), fullEnergy);
+        QCOMPARE(intensityView(), fullIntensity);
+    } else {
+        QCOMPARE(energyView(), zoomedEnergy);
+    }
+}
+
+void TestSpectrumChartView::rightClickAwayFromTheCurveResetsTheZoom_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QPointF>("value");
+    QTest::addColumn<QPoint>("offset");
+
+    const QJsonObject peak = spectrumRecord({10, 11, 12}, {0, 1000, 500});
+    QTest::addRow("below the peak") << peak << QPointF(11, 300) << QPoint();
+    QTest::addRow("just beyond the pick distance") << peak << QPointF(12, 500) << QPoint(0, -8);
+    // The baseline joins the sticks but is no stick.
+    QTest::addRow("on the baseline between sticks")
+        << spectrumRecord({10, 10.5, 11}, {3, 8, 5}, true) << QPointF(10.25, 0) << QPoint();
+    QTest::addRow("beside the last stick")
+        << spectrumRecord({10, 10.5, 11}, {3, 8, 5}, true) << QPointF(11, 3) << QPoint(8, 0);
+}
+
+void TestSpectrumChartView::rightClickAwayFromTheCurveResetsTheZoom()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(QPointF, value);
+    QFETCH(QPoint, offset);
+
+    showWindow(record);
+    const QPointF fullEnergy = energyView();
+    const QPointF fullIntensity = intensityView();
+    wheel(positionOf(value), 120, {});
+    wheel(positionOf(value), 120, {Qt::ControlModifier});
+    QVERIFY(energyView() != fullEnergy && intensityView() != fullIntensity);
+
+    const QSignalSpy picked(window, &SpectrumWindow::energyPicked);
+    const MenuAnswerer answerer(MenuAnswerer::Dismiss);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, positionOf(value) + offset);
+    QVERIFY(answerer.menus().isEmpty());
+    QCOMPARE(picked.count(), 0);
+    QCOMPARE(energyView(), fullEnergy);
+    QCOMPARE(intensityView(), fullIntensity);
 }
 
 QTEST_MAIN(TestSpectrumChartView)
