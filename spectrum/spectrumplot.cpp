@@ -1,10 +1,12 @@
 #include "spectrum/spectrumplot.h"
 
+#include "spectrum/axisticks.h"
+
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +15,20 @@
 namespace {
 // Sticks at the very edge would merge with the frame.
 constexpr double stickMargin = 0.02;
+const QString energyQuantity = QStringLiteral("hν");
+const QString energyUnit = QStringLiteral("eV");
+const QString intensityQuantity = QStringLiteral("Intensity");
+const QString intensityUnit = QStringLiteral("arb. unit");
 // A range of one value is shown this much of the value either side (one
 // either side of zero), so that the point stands in the middle.
 constexpr double singleValueMargin = 0.05;
 // Beyond these a zoom stops: narrower ranges come close to the resolution
 // of the numbers, wider ones show nothing of the spectrum.
-constexpr double narrowestZoom = 1e-10;
+constexpr double narrowestZoom = 1e-8;
 constexpr double widestZoom = 1e3;
+// Setting the axes may change the size of the plot, and so their ticks, this
+// many times at the most; the labels' sizes settle after one.
+constexpr int layoutRounds = 3;
 
 // A line spectrum as sticks on the zero baseline: each point, then down to
 // the baseline and along it to the next energy; 3n - 2 points for n >= 1.
@@ -103,7 +112,7 @@ bool lessEnergy(const QPointF& point, double energy)
 } // namespace
 
 SpectrumPlot::SpectrumPlot(QChart* plotChart, QObject* parent)
-    : QObject(parent), chart(plotChart), axisX(new QValueAxis()), axisY(new QValueAxis()),
+    : QObject(parent), chart(plotChart), axisX(new QCategoryAxis()), axisY(new QCategoryAxis()),
       series(new QLineSeries())
 {
     chart->legend()->hide();
@@ -112,16 +121,21 @@ SpectrumPlot::SpectrumPlot(QChart* plotChart, QObject* parent)
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
 
-    axisX->setTitleText(QStringLiteral("hν / eV"));
-    axisX->setLabelFormat(QStringLiteral("%.2f"));
-    axisY->setTitleText(QStringLiteral("Intensity / arb. unit"));
-    axisY->setLabelFormat(QStringLiteral("%.2f"));
+    // Each tick is a category's end with its label there: the labels are
+    // exactly the texts of the ticks, where a value axis would add up its
+    // interval and could show "-0.0" or drop the last tick.
+    for (QCategoryAxis* axis : {axisX, axisY})
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axisX->setTitleText(AxisTicks::scaledTitle(energyQuantity, energyUnit, 0));
+    axisY->setTitleText(AxisTicks::scaledTitle(intensityQuantity, intensityUnit, 0));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
 
     chart->addSeries(series);
     series->attachAxis(axisX);
     series->attachAxis(axisY);
+    // A new size of the plot may want other ticks.
+    connect(chart, &QChart::plotAreaChanged, this, &SpectrumPlot::showView);
 }
 
 void SpectrumPlot::setPoints(const QList<QPointF>& points, bool isLine)
@@ -130,30 +144,31 @@ void SpectrumPlot::setPoints(const QList<QPointF>& points, bool isLine)
     lineSpectrum = isLine;
     ascending = std::is_sorted(points.cbegin(), points.cend(),
                                [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    drawnPoints = lineSpectrum ? stickPolyline(points) : points;
     // The chart maps and outlines all points of the series again on every
     // change of its points and of each range. The old points go before the
     // ranges change, so that only the new ones are mapped, once.
     series->clear();
-    if (!points.isEmpty()) {
-        QPointF low = points.first();
-        QPointF high = low;
-        for (const QPointF& point : points) {
-            low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
-            high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
-        }
-        if (lineSpectrum) {
-            // The sticks stand on the zero baseline, which is on the chart.
-            const double margin = (high.x() - low.x()) * stickMargin;
-            low = QPointF(low.x() - margin, std::min(low.y(), 0.0));
-            high = QPointF(high.x() + margin, std::max(high.y(), 0.0));
-        }
-        fullEnergySpan = spanOf(low.x(), high.x());
-        fullIntensitySpan = spanOf(low.y(), high.y());
-        energy = fullEnergySpan;
-        intensity = fullIntensitySpan;
-        showView();
+    if (points.isEmpty())
+        return;
+    QPointF low = points.first();
+    QPointF high = low;
+    for (const QPointF& point : points) {
+        low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
+        high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
     }
-    series->replace(lineSpectrum ? stickPolyline(points) : points);
+    if (lineSpectrum) {
+        // The sticks stand on the zero baseline, which is on the chart.
+        const double margin = (high.x() - low.x()) * stickMargin;
+        low = QPointF(low.x() - margin, std::min(low.y(), 0.0));
+        high = QPointF(high.x() + margin, std::max(high.y(), 0.0));
+    }
+    fullEnergySpan = spanOf(low.x(), high.x());
+    fullIntensitySpan = spanOf(low.y(), high.y());
+    energy = fullEnergySpan;
+    intensity = fullIntensitySpan;
+    showView();
+    series->replace(scaled(drawnPoints));
     chart->update();
 }
 
@@ -193,13 +208,75 @@ void SpectrumPlot::pan(const QPointF& pixels)
 
 void SpectrumPlot::followAxes()
 {
-    setView({axisX->min(), axisX->max()}, {axisY->min(), axisY->max()});
+    const double energyUnit = std::pow(10.0, energyExponent);
+    const double intensityUnit = std::pow(10.0, intensityExponent);
+    setView({axisX->min() * energyUnit, axisX->max() * energyUnit},
+            {axisY->min() * intensityUnit, axisY->max() * intensityUnit});
 }
 
 void SpectrumPlot::showView()
 {
-    axisX->setRange(energy.low, energy.high);
-    axisY->setRange(intensity.low, intensity.high);
+    // Setting the axes lays the chart out again, which tells of a new plot
+    // size from within; that is drawn once the axes are set.
+    if (showing) {
+        showAgain = true;
+        return;
+    }
+    showing = true;
+    for (int round = 0; round < layoutRounds; ++round) {
+        showAgain = false;
+        drawView();
+        if (!showAgain)
+            break;
+    }
+    showing = false;
+}
+
+void SpectrumPlot::drawView()
+{
+    if (realPoints.isEmpty())
+        return;
+    const QRectF area = chart->plotArea();
+    const AxisTicks energyTicks = AxisTicks::choose(energy.low, energy.high, int(area.width()));
+    const AxisTicks intensityTicks =
+        AxisTicks::choose(intensity.low, intensity.high, int(area.height()));
+    const bool rescaled =
+        energyTicks.exponent() != energyExponent || intensityTicks.exponent() != intensityExponent;
+    energyExponent = energyTicks.exponent();
+    intensityExponent = intensityTicks.exponent();
+    setTicks(axisX, energyTicks, energy, energyQuantity, energyUnit);
+    setTicks(axisY, intensityTicks, intensity, intensityQuantity, intensityUnit);
+    if (rescaled && series->count() > 0)
+        series->replace(scaled(drawnPoints));
+}
+
+void SpectrumPlot::setTicks(QCategoryAxis* axis, const AxisTicks& ticks, Span span,
+                            const QString& quantity, const QString& unit)
+{
+    const double power = std::pow(10.0, ticks.exponent());
+    axis->setRange(span.low / power, span.high / power);
+    axis->setStartValue(span.low / power);
+    axis->setTitleText(AxisTicks::scaledTitle(quantity, unit, ticks.exponent()));
+    // The labels tell the values, so the same labels stand where they stood.
+    if (axis->categoriesLabels() == ticks.labels())
+        return;
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    for (int i = 0; i < ticks.count(); ++i)
+        axis->append(ticks.labels().at(i), ticks.tick(i) / power);
+}
+
+QList<QPointF> SpectrumPlot::scaled(const QList<QPointF>& points) const
+{
+    if (energyExponent == 0 && intensityExponent == 0)
+        return points;
+    const double energyPower = std::pow(10.0, energyExponent);
+    const double intensityPower = std::pow(10.0, intensityExponent);
+    QList<QPointF> values;
+    values.reserve(points.size());
+    for (const QPointF& point : points)
+        values.append(QPointF(point.x() / energyPower, point.y() / intensityPower));
+    return values;
 }
 
 QPointF SpectrumPlot::valueAt(const QPointF& position) const

@@ -5,15 +5,17 @@
 #include <QObject>
 #include <QPointF>
 
+class AxisTicks;
+class QCategoryAxis;
 class QChart;
 class QLineSeries;
-class QValueAxis;
 
 // What the chart of a spectrum shows: the spectrum's real points, the
 // ranges in view, and the series and axes of the chart that draw them. The
-// points stay as they were given; every mapping between the chart's pixels
-// and values goes through here, so that the chart may draw other values
-// than the points themselves.
+// axes label round ticks, with a common power of ten in the title where the
+// values are large or small; the series then holds the values over that
+// power. The points stay as they were given, and every mapping between the
+// chart's pixels and values goes through here.
 class SpectrumPlot : public QObject
 {
     Q_OBJECT
@@ -64,15 +66,29 @@ public:
     qsizetype pointPickedAt(const QPointF& position, double radius) const;
 
 private:
+    // Sets the axes and the series for the view and the plot's size; again
+    // where that changes the size.
     void showView();
+    void drawView();
+    void setTicks(QCategoryAxis* axis, const AxisTicks& ticks, Span span, const QString& quantity,
+                  const QString& unit);
+    QList<QPointF> scaled(const QList<QPointF>& points) const;
     qsizetype nearestStick(const QPointF& position, double radius) const;
     qsizetype nearestCurvePoint(const QPointF& position, double radius) const;
 
     QChart* chart;
-    QValueAxis* axisX;
-    QValueAxis* axisY;
+    QCategoryAxis* axisX;
+    QCategoryAxis* axisY;
     QLineSeries* series;
     QList<QPointF> realPoints;
+    // What the series draws of them: the points or the sticks' polyline.
+    QList<QPointF> drawnPoints;
+    // The powers of ten the axes show their values over; the series holds
+    // the drawn points over them.
+    int energyExponent = 0;
+    int intensityExponent = 0;
+    bool showing = false;
+    bool showAgain = false;
     bool lineSpectrum = false;
     // The energies never decrease along the points, which lets a search
     // stop early.

@@ -1,15 +1,18 @@
+#include "spectrum/axisticks.h"
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrumplot.h"
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/menuanswerer.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -51,6 +54,8 @@ private slots:
     void keysZoomAndPan_data();
     void keysZoomAndPan();
     void keysTypedElsewhereStayThere();
+    void axisLabelsAreRoundAndDistinct_data();
+    void axisLabelsAreRoundAndDistinct();
     void rightClickOnTheCurvePicksAnEnergy_data();
     void rightClickOnTheCurvePicksAnEnergy();
     void rightClickAwayFromTheCurveResetsTheZoom_data();
@@ -150,10 +155,14 @@ void TestSpectrumChartView::chartSetUp()
     QCOMPARE(chart->axes().size(), 2);
     QCOMPARE(axisX->alignment(), Qt::AlignBottom);
     QCOMPARE(axisX->titleText(), "hν / eV");
-    QCOMPARE(axisX->labelFormat(), "%.2f");
+    // Each tick a category ending at its value, labelled there.
+    for (QValueAxis* axis : {axisX, axisY}) {
+        auto* categories = qobject_cast<QCategoryAxis*>(axis);
+        QVERIFY(categories);
+        QCOMPARE(categories->labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+    }
     QCOMPARE(axisY->alignment(), Qt::AlignLeft);
     QCOMPARE(axisY->titleText(), "Intensity / arb. unit");
-    QCOMPARE(axisY->labelFormat(), "%.2f");
     QCOMPARE(chart->series().size(), 1);
     auto* series = qobject_cast<QLineSeries*>(chart->series().first());
     QVERIFY(series);
@@ -465,6 +474,110 @@ QJsonObject wavePoints()
     return spectrumRecord(energies, intensities);
 }
 } // namespace
+
+namespace {
+// What is wrong with the labels of an axis, empty when nothing is: 4 to 8
+// distinct labels at their values inside the range, the same count of
+// decimals in each, as many as the step between them needs, the step 1, 2
+// or 5 times a power of ten, each label a multiple of it, and no "-0".
+// Checked on the digits of the labels, which floating point cannot blur.
+QString labelFault(QValueAxis* axis)
+{
+    auto* categories = qobject_cast<QCategoryAxis*>(axis);
+    const QStringList labels = categories->categoriesLabels();
+    const QString shown = axis->titleText() + ": " + labels.join(", ");
+    if (labels.size() < 4 || labels.size() > 8)
+        return "count: " + shown;
+    if (QSet<QString>(labels.cbegin(), labels.cend()).size() != labels.size())
+        return "equal labels: " + shown;
+    const QRegularExpression number("^-?(\\d+)(\\.(\\d+))?$");
+    const int decimals = int(number.match(labels.first()).captured(3).size());
+    QList<qint64> multiples;
+    for (const QString& label : labels) {
+        const QRegularExpressionMatch match = number.match(label);
+        if (!match.hasMatch() || match.captured(3).size() != decimals)
+            return "decimals: " + shown;
+        if (QRegularExpression("^-0(\\.0*)?$").match(label).hasMatch())
+            return "negative zero: " + shown;
+        const double value = categories->endValue(label);
+        if (value < axis->min() || value > axis->max())
+            return "outside " + QString::number(axis->min()) + ".." + QString::number(axis->max()) +
+                   ": " + shown;
+        if (std::abs(value - label.toDouble()) > 1e-12 * std::max(1.0, std::abs(value)))
+            return "away from its value: " + shown;
+        multiples.append(QString(label).remove(u'.').toLongLong());
+    }
+    const qint64 step = multiples.at(1) - multiples.at(0);
+    qint64 mantissa = step;
+    while (mantissa % 10 == 0)
+        mantissa /= 10;
+    if (!QList<qint64>{1, 2, 5}.contains(mantissa) || (decimals > 0 && step % 10 == 0))
+        return "step: " + shown;
+    for (int i = 0; i < multiples.size(); ++i) {
+        if (multiples.at(i) % step != 0 || multiples.at(i) - multiples.first() != i * step)
+            return "not on the step: " + shown;
+    }
+    return QString();
+}
+} // namespace
+
+void TestSpectrumChartView::axisLabelsAreRoundAndDistinct_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QString>("energyTitle");
+    QTest::addColumn<QString>("intensityTitle");
+
+    const QString eV = "hν / eV";
+    const QString unit = "Intensity / arb. unit";
+    QTest::addRow("0 to 1000") << spectrumRecord({4.50922, 5.3}, {0, 1000}) << eV << unit;
+    QTest::addRow("narrow energies, small intensities")
+        << spectrumRecord({12.34561, 12.34565}, {1e-5, 0.05}) << eV << "Intensity / 10⁻³ arb. unit";
+    QTest::addRow("about zero") << spectrumRecord({10, 20}, {-0.002, 0.003}) << eV
+                                << "Intensity / 10⁻³ arb. unit";
+    QTest::addRow("millions") << spectrumRecord({435.36, 576.52}, {0, 5e6}) << eV
+                              << "Intensity / 10⁶ arb. unit";
+    QTest::addRow("sticks") << spectrumRecord({4.51, 4.71, 4.91}, {1, 3, 2}, true) << eV << unit;
+}
+
+// The ticks are laid anew for every range and size, for the plot's length.
+void TestSpectrumChartView::axisLabelsAreRoundAndDistinct()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(QString, energyTitle);
+    QFETCH(QString, intensityTitle);
+
+    auto* energyAxis = qobject_cast<QCategoryAxis*>(axisX);
+    auto* intensityAxis = qobject_cast<QCategoryAxis*>(axisY);
+    auto check = [&] {
+        for (QValueAxis* axis : {axisX, axisY})
+            QVERIFY2(labelFault(axis).isEmpty(), qPrintable(labelFault(axis)));
+        const QRectF area = view->chart()->plotArea();
+        const SpectrumPlot::Span energy = view->plot()->energyView();
+        const SpectrumPlot::Span intensity = view->plot()->intensityView();
+        QCOMPARE(energyAxis->categoriesLabels(),
+                 AxisTicks::choose(energy.low, energy.high, int(area.width())).labels());
+        QCOMPARE(intensityAxis->categoriesLabels(),
+                 AxisTicks::choose(intensity.low, intensity.high, int(area.height())).labels());
+    };
+
+    showWindow(record);
+    energyAxis = qobject_cast<QCategoryAxis*>(axisX);
+    intensityAxis = qobject_cast<QCategoryAxis*>(axisY);
+    QCOMPARE(axisX->titleText(), energyTitle);
+    QCOMPARE(axisY->titleText(), intensityTitle);
+    check();
+
+    const QStringList full = energyAxis->categoriesLabels();
+    wheel(plotPoint(0.3, 0.5), 3 * 120, {});
+    wheel(plotPoint(0.3, 0.5), 120, Qt::ControlModifier);
+    QVERIFY(energyAxis->categoriesLabels() != full);
+    check();
+
+    const double wide = view->chart()->plotArea().width();
+    window->resize(window->minimumSizeHint().width(), window->height());
+    QTRY_VERIFY(view->chart()->plotArea().width() < wide - 100);
+    check();
+}
 
 void TestSpectrumChartView::rightClickOnTheCurvePicksAnEnergy_data()
 {

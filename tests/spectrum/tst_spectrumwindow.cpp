@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -41,6 +42,28 @@ const QStringList typeLabelNames = {"label_8",  "label_9",       "label_10",
 QJsonObject pointsRecord(const QJsonArray& energies, const QJsonArray& intensities)
 {
     return {{"E", energies}, {"I", intensities}};
+}
+
+// The power of ten an axis title says its values are over, as in
+// "Intensity / 10⁻³ arb. unit"; 1 where it names none.
+double titlePower(const QAbstractAxis* axis)
+{
+    const QString digits = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+    const QString title = axis->titleText();
+    const qsizetype power = title.indexOf(QStringLiteral(" / 10"));
+    if (power < 0)
+        return 1;
+    int exponent = 0;
+    int sign = 1;
+    for (qsizetype i = power + 5; i < title.size(); ++i) {
+        if (title.at(i) == u'⁻')
+            sign = -1;
+        else if (digits.contains(title.at(i)))
+            exponent = 10 * exponent + int(digits.indexOf(title.at(i)));
+        else
+            break;
+    }
+    return std::pow(10.0, sign * exponent);
 }
 } // namespace
 
@@ -90,6 +113,16 @@ private:
     {
         return model->index(0, section).data(Qt::EditRole).toString();
     }
+    // What the chart shows, in the values its axis titles state.
+    QList<QPointF> drawn() const
+    {
+        QList<QPointF> values;
+        for (const QPointF& point : series->points())
+            values.append(QPointF(point.x() * titlePower(axisX), point.y() * titlePower(axisY)));
+        return values;
+    }
+    QPointF shownX() const { return QPointF(axisX->min(), axisX->max()) * titlePower(axisX); }
+    QPointF shownY() const { return QPointF(axisY->min(), axisY->max()) * titlePower(axisY); }
     void type(const char* fieldName, const QString& text);
     void chooseType(int index);
 
@@ -395,7 +428,7 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
     QFETCH(QPointF, yRange);
 
     makeWindow(&record);
-    QCOMPARE(series->points(), points);
+    QCOMPARE(drawn(), points);
     if (points.size() > 1) {
         // A curve spans just its points.
         double minX = points.first().x(), maxX = minX, minY = points.first().y(), maxY = minY;
@@ -405,21 +438,21 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
             minY = std::min(minY, point.y());
             maxY = std::max(maxY, point.y());
         }
-        QCOMPARE(QPointF(axisX->min(), axisX->max()), QPointF(minX, maxX));
-        QCOMPARE(QPointF(axisY->min(), axisY->max()), QPointF(minY, maxY));
+        QCOMPARE(shownX(), QPointF(minX, maxX));
+        QCOMPARE(shownY(), QPointF(minY, maxY));
     }
 
     auto* lineSpectrum = child<QCheckBox>("checkBoxLineSpectrum");
     QTest::mouseClick(lineSpectrum, Qt::LeftButton);
     QVERIFY(lineSpectrum->isChecked());
-    QCOMPARE(series->points(), sticks);
+    QCOMPARE(drawn(), sticks);
     QCOMPARE(series->count(), points.isEmpty() ? 0 : 3 * points.size() - 2);
     QVERIFY(model->index(0, SpectrumModel::LineSpectrumColumn).data().toBool());
-    QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
-    QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
+    QCOMPARE(shownX(), xRange);
+    QCOMPARE(shownY(), yRange);
 
     QTest::mouseClick(lineSpectrum, Qt::LeftButton);
-    QCOMPARE(series->points(), points);
+    QCOMPARE(drawn(), points);
     QVERIFY(!window->toJson().value("LineSpectrum").toBool());
 }
 
@@ -460,9 +493,9 @@ void TestSpectrumWindow::editedTextRedrawsWhenTheModelSignals()
 {
     pointEditor->setPlainText("1 2\n3 4");
     QCOMPARE(series->count(), 0);
-    QTRY_COMPARE(series->points(), (QList<QPointF>{{1, 2}, {3, 4}}));
-    QCOMPARE(axisX->max(), 3.0);
-    QCOMPARE(axisY->min(), 2.0);
+    QTRY_COMPARE(drawn(), (QList<QPointF>{{1, 2}, {3, 4}}));
+    QCOMPARE(shownX().y(), 3.0);
+    QCOMPARE(shownY().x(), 2.0);
 }
 
 void TestSpectrumWindow::redrawReplacesTheEarlierDrawing_data()
@@ -531,10 +564,10 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
     const QSignalSpy edited(window, &SpectrumWindow::fieldEdited);
 
     window->show();
-    QTRY_COMPARE(series->points(), shownPoints);
+    QTRY_COMPARE(drawn(), shownPoints);
     QCOMPARE(pointEditor->toPlainText(), shownText);
     QCOMPARE(model->getXYVectors(), shownPoints);
-    QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
+    QCOMPARE(shownX(), xRange);
     QCOMPARE(typed.count(), 0);
     QCOMPARE(edited.count(), 0);
 }
@@ -550,13 +583,13 @@ void TestSpectrumWindow::redrawReplacesTheEarlierDrawing()
 
     const QJsonObject record = pointsRecord({1, 5, 9}, {10, 30, 20});
     makeWindow(&record);
-    QCOMPARE(series->points(), (QList<QPointF>{{1, 10}, {5, 30}, {9, 20}}));
+    QCOMPARE(drawn(), (QList<QPointF>{{1, 10}, {5, 30}, {9, 20}}));
 
     pointEditor->setPlainText(text);
     model->emitSpectrumDataChanged();
-    QCOMPARE(series->points(), points);
-    QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
-    QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
+    QCOMPARE(drawn(), points);
+    QCOMPARE(shownX(), xRange);
+    QCOMPARE(shownY(), yRange);
 }
 
 // The user's changes are told once the window is built, each by its own
