@@ -1,10 +1,13 @@
 #include "spectrum/spectrumplot.h"
 
 #include "spectrum/axisticks.h"
+#include "spectrum/pointdecimation.h"
 
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLegend>
 #include <QLineSeries>
 
@@ -29,6 +32,9 @@ constexpr double widestZoom = 1e3;
 // Setting the axes may change the size of the plot, and so their ticks, this
 // many times at the most; the labels' sizes settle after one.
 constexpr int layoutRounds = 3;
+// The pixel columns drawn for before the chart is first laid out, as many as
+// a wide screen has; the layout draws the plot's own.
+constexpr int unlaidColumns = 2560;
 
 // A line spectrum as sticks on the zero baseline: each point, then down to
 // the baseline and along it to the next energy; 3n - 2 points for n >= 1.
@@ -142,9 +148,9 @@ void SpectrumPlot::setPoints(const QList<QPointF>& points, bool isLine)
 {
     realPoints = points;
     lineSpectrum = isLine;
-    ascending = std::is_sorted(points.cbegin(), points.cend(),
-                               [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    ascending = PointDecimation::isAscending(points);
     drawnPoints = lineSpectrum ? stickPolyline(points) : points;
+    decimated = {};
     // The chart maps and outlines all points of the series again on every
     // change of its points and of each range. The old points go before the
     // ranges change, so that only the new ones are mapped, once.
@@ -168,7 +174,6 @@ void SpectrumPlot::setPoints(const QList<QPointF>& points, bool isLine)
     energy = fullEnergySpan;
     intensity = fullIntensitySpan;
     showView();
-    series->replace(scaled(drawnPoints));
     chart->update();
 }
 
@@ -246,8 +251,30 @@ void SpectrumPlot::drawView()
     intensityExponent = intensityTicks.exponent();
     setTicks(axisX, energyTicks, energy, energyQuantity, energyUnit);
     setTicks(axisY, intensityTicks, intensity, intensityQuantity, intensityUnit);
-    if (rescaled && series->count() > 0)
-        series->replace(scaled(drawnPoints));
+
+    // The series draws the extremes of each column of device pixels the
+    // plot covers, the columns the ones the painter fills: the range runs
+    // from the left edge of the first to the right edge of the last.
+    Columns columns{energy.low, energy.high, unlaidColumns};
+    if (area.width() >= 1) {
+        const QList<QGraphicsView*> views =
+            chart->scene() ? chart->scene()->views() : QList<QGraphicsView*>();
+        const double ratio = views.isEmpty() ? 1 : views.first()->devicePixelRatioF();
+        const double left = std::floor(area.left() * ratio) / ratio;
+        const double right = std::ceil(area.right() * ratio) / ratio;
+        columns = {energy.low + (left - area.left()) / area.width() * energy.width(),
+                   energy.low + (right - area.left()) / area.width() * energy.width(),
+                   int(std::lround((right - left) * ratio))};
+    }
+    // Points out of order are all drawn, whatever the range.
+    const bool redecimate = !decimated.has_value() || (ascending && !(*decimated == columns));
+    if (redecimate) {
+        decimatedPoints = PointDecimation::forColumns(drawnPoints, ascending, columns.low,
+                                                      columns.high, columns.count);
+        decimated = columns;
+    }
+    if (redecimate || rescaled)
+        series->replace(scaled(decimatedPoints));
 }
 
 void SpectrumPlot::setTicks(QCategoryAxis* axis, const AxisTicks& ticks, Span span,

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointF>
 
+#include <optional>
+
 class AxisTicks;
 class QCategoryAxis;
 class QChart;
@@ -14,8 +16,9 @@ class QLineSeries;
 // ranges in view, and the series and axes of the chart that draw them. The
 // axes label round ticks, with a common power of ten in the title where the
 // values are large or small; the series then holds the values over that
-// power. The points stay as they were given, and every mapping between the
-// chart's pixels and values goes through here.
+// power, and of many points only the extremes of each pixel column in view,
+// which draw the same picture. The points stay as they were given, and
+// every mapping between the chart's pixels and values goes through here.
 class SpectrumPlot : public QObject
 {
     Q_OBJECT
@@ -83,6 +86,20 @@ private:
     QList<QPointF> realPoints;
     // What the series draws of them: the points or the sticks' polyline.
     QList<QPointF> drawnPoints;
+    // The energy range and the count of pixel columns the drawn points were
+    // last reduced for, and what that gave.
+    struct Columns
+    {
+        double low;
+        double high;
+        int count;
+        bool operator==(const Columns& other) const
+        {
+            return low == other.low && high == other.high && count == other.count;
+        }
+    };
+    std::optional<Columns> decimated;
+    QList<QPointF> decimatedPoints;
     // The powers of ten the axes show their values over; the series holds
     // the drawn points over them.
     int energyExponent = 0;
@@ -91,7 +108,7 @@ private:
     bool showAgain = false;
     bool lineSpectrum = false;
     // The energies never decrease along the points, which lets a search
-    // stop early.
+    // stop early and the series be reduced.
     bool ascending = true;
     Span energy;
     Span intensity;

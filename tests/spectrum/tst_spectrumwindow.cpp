@@ -1,6 +1,7 @@
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
+#include "tests/support/jcampfile.h"
 #include "widgets/cleantextedit.h"
 
 #include <QAbstractItemModelTester>
@@ -13,11 +14,15 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <limits>
+#include <map>
 #include <memory>
 
 namespace {
@@ -95,6 +100,8 @@ private slots:
     void windowOutOfSightWaitsUntilSeen_data();
     void windowOutOfSightWaitsUntilSeen();
     void userChangesAreTold();
+    void chartDrawsTheExtremesOfEveryPixelColumn_data();
+    void chartDrawsTheExtremesOfEveryPixelColumn();
 
 private:
     // Builds the window under test, from a record when one is given.
@@ -632,6 +639,161 @@ void TestSpectrumWindow::userChangesAreTold()
     QCOMPARE(types.count(), 1);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(edited.count(), 1);
+}
+
+namespace {
+QJsonObject recordOf(const QList<QPointF>& points, bool lineSpectrum)
+{
+    QJsonArray energies;
+    QJsonArray intensities;
+    for (const QPointF& point : points) {
+        energies.append(point.x());
+        intensities.append(point.y());
+    }
+    return {{"E", energies}, {"I", intensities}, {"LineSpectrum", lineSpectrum}};
+}
+
+// A photoelectron band on a noisy baseline, energies ascending in uneven steps.
+QList<QPointF> noisyBand(int count)
+{
+    QRandomGenerator random(21);
+    QList<QPointF> points;
+    for (int i = 0; i < count; ++i) {
+        const double x = 9 + (i + 0.8 * random.generateDouble()) * 4.0 / count;
+        points.append(
+            {x, 800 * std::exp(-(x - 11) * (x - 11) / 0.3) + 60 * (random.generateDouble() - 0.5)});
+    }
+    return points;
+}
+
+QList<QPointF> randomSticks(int count)
+{
+    QRandomGenerator random(5);
+    QList<QPointF> points;
+    double energy = 12;
+    for (int i = 0; i < count; ++i) {
+        energy += 0.0001 + 0.0004 * random.generateDouble();
+        points.append({energy, 1000 * random.generateDouble()});
+    }
+    return points;
+}
+
+// Indene's infrared spectrum, in eV from its wavenumbers.
+QList<QPointF> indene()
+{
+    const JcampFile::Points read = JcampFile::readXyTable(QStringLiteral(FIXTURES "/xyinc1.jdx"));
+    QList<QPointF> points;
+    for (qsizetype i = 0; i < read.x.size(); ++i)
+        points.append({read.x[i] * 1.23984198e-4, read.y[i]});
+    return points;
+}
+
+// The line a chart draws for the points: the sticks of a line spectrum up
+// from the baseline, joined along it.
+QList<QPointF> drawnLine(const QList<QPointF>& points, bool lineSpectrum)
+{
+    if (!lineSpectrum)
+        return points;
+    QList<QPointF> line;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            line << QPointF(points.at(i - 1).x(), 0) << QPointF(points.at(i).x(), 0);
+        line << points.at(i);
+    }
+    return line;
+}
+
+// The lowest and highest value of each pixel column wholly inside the plot.
+std::map<int, std::pair<double, double>> columnExtremes(const QList<QPointF>& points,
+                                                        const QRectF& area, double low, double high)
+{
+    std::map<int, std::pair<double, double>> extremes;
+    for (const QPointF& point : points) {
+        const int column =
+            int(std::floor(area.left() + (point.x() - low) / (high - low) * area.width()));
+        if (column < std::ceil(area.left()) || column >= std::floor(area.right()))
+            continue;
+        auto [at, added] = extremes.try_emplace(column, point.y(), point.y());
+        at->second = {std::min(at->second.first, point.y()),
+                      std::max(at->second.second, point.y())};
+    }
+    return extremes;
+}
+} // namespace
+
+void TestSpectrumWindow::chartDrawsTheExtremesOfEveryPixelColumn_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<bool>("lineSpectrum");
+
+    QTest::addRow("noisy band, 50,000 points") << noisyBand(50000) << false;
+    QTest::addRow("indene, 3,601 points") << indene() << false;
+    QTest::addRow("20,000 sticks") << randomSticks(20000) << true;
+}
+
+// Many points are drawn as the extremes of each pixel column, which look as
+// all of them would; zoomed to fewer, every point in view is drawn.
+void TestSpectrumWindow::chartDrawsTheExtremesOfEveryPixelColumn()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(bool, lineSpectrum);
+
+    const QJsonObject record = recordOf(points, lineSpectrum);
+    makeWindow(&record);
+    parent->resize(window->size());
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    auto* view = child<SpectrumChartView>("chartSpectrum");
+    const QList<QPointF> line = drawnLine(points, lineSpectrum);
+
+    auto checkColumns = [&] {
+        const QRectF area = view->chart()->plotArea();
+        const auto real = columnExtremes(line, area, shownX().x(), shownX().y());
+        const auto shown = columnExtremes(drawn(), area, shownX().x(), shownX().y());
+        QCOMPARE(shown.size(), real.size());
+        const double tolerance = 1e-12 * (shownY().y() - shownY().x());
+        for (const auto& [column, extremes] : real) {
+            const auto drawnExtremes = shown.at(column);
+            QVERIFY2(std::abs(drawnExtremes.first - extremes.first) <= tolerance &&
+                         std::abs(drawnExtremes.second - extremes.second) <= tolerance,
+                     qPrintable(QString::number(column)));
+        }
+        // Four points a column at the most, and the neighbour beyond each end.
+        QVERIFY(series->count() <= 4 * int(std::ceil(area.width())) + 2 * 4 + 2);
+    };
+    QVERIFY(series->count() < line.size());
+    checkColumns();
+    const double wide = view->chart()->plotArea().width();
+    window->resize(window->minimumSizeHint().width(), window->height());
+    QTRY_VERIFY(view->chart()->plotArea().width() < wide - 100);
+    checkColumns();
+
+    // Zoomed about the middle to fewer than 1,000 points.
+    const int notches = int(std::ceil(std::log(1000.0 / line.size()) / std::log(0.8)));
+    const QPointF middle = view->chart()->plotArea().center();
+    QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), QPoint(),
+                      QPoint(0, 120 * notches), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    for (const QPointF& point : line) {
+        begin += point.x() < shownX().x();
+        end += point.x() <= shownX().y();
+    }
+    QVERIFY(end - begin < 1000);
+    // Every point in view and the neighbour beyond each end, and besides
+    // them only points in the pixels the frame cuts through.
+    const QList<QPointF> shown = drawn();
+    const double pixel = (shownX().y() - shownX().x()) / view->chart()->plotArea().width();
+    qsizetype first = begin;
+    while (first > 0 && line.mid(first, shown.size()) != shown)
+        --first;
+    QCOMPARE(line.mid(first, shown.size()), shown);
+    QVERIFY(first < begin && first + shown.size() > end);
+    if (first + 1 < begin)
+        QVERIFY(line.at(first + 1).x() >= shownX().x() - pixel);
+    if (first + shown.size() - 1 > end)
+        QVERIFY(line.at(first + shown.size() - 2).x() <= shownX().y() + pixel);
 }
 
 QTEST_MAIN(TestSpectrumWindow)
