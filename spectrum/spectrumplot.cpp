@@ -148,18 +148,23 @@ void SpectrumPlot::setPoints(const QList<QPointF>& points, bool isLine)
 {
     realPoints = points;
     lineSpectrum = isLine;
-    ascending = PointDecimation::isAscending(points);
     drawnPoints = lineSpectrum ? stickPolyline(points) : points;
     decimated = {};
     // The chart maps and outlines all points of the series again on every
     // change of its points and of each range. The old points go before the
     // ranges change, so that only the new ones are mapped, once.
     series->clear();
+    ascending = true;
     if (points.isEmpty())
         return;
+    // One pass for the ranges and the order, as PointDecimation::isAscending
+    // judges it: millions of points take a few milliseconds a pass.
     QPointF low = points.first();
     QPointF high = low;
+    double previous = low.x();
     for (const QPointF& point : points) {
+        ascending &= !(point.x() < previous);
+        previous = point.x();
         low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
         high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
     }
