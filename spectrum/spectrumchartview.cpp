@@ -17,6 +17,10 @@
 namespace {
 // Distance of the read-out from the view's right and bottom edges.
 constexpr int labelInset = 10;
+// The read-out's decimals: at the least, and the most a double tells.
+constexpr int energyDecimals = 4;
+constexpr int intensityDecimals = 2;
+constexpr int mostReadOutDecimals = 15;
 // One notch of the wheel, or one + or -, shows this much less of the range.
 constexpr double zoomStep = 1.25;
 // A wheel notch as QWheelEvent measures it.
@@ -45,9 +49,17 @@ SpectrumChartView::SpectrumChartView(QWidget* parent)
 
 void SpectrumChartView::updateMousePositionLabel(const QPointF& value)
 {
+    // As many decimals as tell one pixel from the next, once zoomed in.
+    const QPointF pixel = spectrumPlot->valuePerPixel();
+    auto decimals = [](double perPixel, int fewest) {
+        if (!std::isfinite(perPixel) || perPixel <= 0)
+            return fewest;
+        return std::clamp(int(std::ceil(-std::log10(perPixel))), fewest, mostReadOutDecimals);
+    };
     mousePositionLabel->setText(
         QStringLiteral("hν: %1, I: %2")
-            .arg(QString::number(value.x(), 'f', 4), QString::number(value.y(), 'f', 2)));
+            .arg(QString::number(value.x(), 'f', decimals(pixel.x(), energyDecimals)),
+                 QString::number(value.y(), 'f', decimals(pixel.y(), intensityDecimals))));
     updateLabelPosition();
 }
 

@@ -323,6 +323,12 @@ QPointF SpectrumPlot::positionOf(const QPointF& value) const
     return PixelMap(chart->plotArea(), energy, intensity)(value);
 }
 
+QPointF SpectrumPlot::valuePerPixel() const
+{
+    const QRectF area = chart->plotArea();
+    return {energy.width() / area.width(), intensity.width() / area.height()};
+}
+
 qsizetype SpectrumPlot::pointPickedAt(const QPointF& position, double radius) const
 {
     // The curve is cut off at the plot's edges.

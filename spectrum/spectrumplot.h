@@ -63,6 +63,8 @@ public:
     // The value at a position of the chart and back.
     QPointF valueAt(const QPointF& position) const;
     QPointF positionOf(const QPointF& value) const;
+    // The energy and the intensity one pixel of the plot spans.
+    QPointF valuePerPixel() const;
     // The point of points() picked at a position of the chart: the one
     // nearest to it, when the curve (or for a line spectrum a stick) passes
     // within radius pixels; -1 when none does.

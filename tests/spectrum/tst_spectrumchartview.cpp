@@ -83,16 +83,15 @@ private:
         return {energy.low + (position.x() - area.left()) / area.width() * energy.width(),
                 intensity.low + (area.bottom() - position.y()) / area.height() * intensity.width()};
     }
-    QPoint positionOf(const QPointF& value) const
+    QPointF exactPositionOf(const QPointF& value) const
     {
         const QRectF area = view->chart()->plotArea();
         const SpectrumPlot::Span energy = view->plot()->energyView();
         const SpectrumPlot::Span intensity = view->plot()->intensityView();
-        return QPointF(area.left() + (value.x() - energy.low) / energy.width() * area.width(),
-                       area.bottom() -
-                           (value.y() - intensity.low) / intensity.width() * area.height())
-            .toPoint();
+        return {area.left() + (value.x() - energy.low) / energy.width() * area.width(),
+                area.bottom() - (value.y() - intensity.low) / intensity.width() * area.height()};
     }
+    QPoint positionOf(const QPointF& value) const { return exactPositionOf(value).toPoint(); }
     QPointF energyView() const
     {
         return {view->plot()->energyView().low, view->plot()->energyView().high};
@@ -201,28 +200,40 @@ void TestSpectrumChartView::readOutFollowsThePointer_data()
 {
     QTest::addColumn<double>("fractionX");
     QTest::addColumn<double>("fractionY");
+    // Wheel notches into both ranges first.
+    QTest::addColumn<int>("notches");
 
-    QTest::addRow("centre") << 0.5 << 0.5;
-    QTest::addRow("low energy, low intensity") << 0.1 << 0.9;
-    QTest::addRow("high energy, high intensity") << 0.9 << 0.1;
+    QTest::addRow("centre") << 0.5 << 0.5 << 0;
+    QTest::addRow("low energy, low intensity") << 0.1 << 0.9 << 0;
+    QTest::addRow("high energy, high intensity") << 0.9 << 0.1 << 0;
+    QTest::addRow("zoomed far in") << 0.3 << 0.6 << 40;
 }
 
 void TestSpectrumChartView::readOutFollowsThePointer()
 {
     QFETCH(double, fractionX);
     QFETCH(double, fractionY);
+    QFETCH(int, notches);
 
     const QPoint pointer = plotPoint(fractionX, fractionY);
+    if (notches > 0) {
+        wheel(pointer, notches * 120, {});
+        wheel(pointer, notches * 120, Qt::ControlModifier);
+    }
     QTest::mouseMove(view->viewport(), pointer);
 
+    // At least four decimals of the energy and two of the intensity, more
+    // where a pixel spans less.
     const QLabel* label = readOut(view);
     const QRegularExpression format(
-        QStringLiteral("^hν: (-?\\d+\\.\\d{4}), I: (-?\\d+\\.\\d{2})$"));
+        QStringLiteral("^hν: (-?\\d+\\.(\\d{4,})), I: (-?\\d+\\.(\\d{2,}))$"));
     const QRegularExpressionMatch match = format.match(label->text());
     QVERIFY2(match.hasMatch(), qPrintable(label->text()));
+    QCOMPARE(match.captured(2).size() > 4, notches > 0);
+    QCOMPARE(match.captured(4).size() > 2, notches > 0);
     // The value shown lies under the pointer, to the decimals shown.
-    const QPointF shown(match.captured(1).toDouble(), match.captured(2).toDouble());
-    const QPointF position = view->chart()->mapToPosition(shown);
+    const QPointF shown(match.captured(1).toDouble(), match.captured(3).toDouble());
+    const QPointF position = exactPositionOf(shown);
     QVERIFY2(std::abs(position.x() - pointer.x()) < 0.5, qPrintable(label->text()));
     QVERIFY2(std::abs(position.y() - pointer.y()) < 0.5, qPrintable(label->text()));
     QCOMPARE(label->pos(), labelCorner(view, label));
