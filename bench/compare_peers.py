@@ -151,6 +151,9 @@ COMPARISONS = [
 WINDOW_COMPARISONS = [
     ("spectrum_window_200k", "chart_floor_window_200k", "spectrum-window-200k vs chart-floor"),
     ("spectrum_update_200k", "chart_floor_update_200k", "spectrum-update-200k vs chart-floor"),
+    # The same chart of 25 times the points: near 1 while drawing follows the
+    # pixels; the target is at most 2.5.
+    ("chart_5M", "chart_200k", "chart-5M vs chart-200k"),
 ]
 
 
