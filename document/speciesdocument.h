@@ -188,6 +188,9 @@ private:
     void insertEntry(int index, SpectrumWindow* spectrum, quint64 id);
     void removeAllSpectra();
     void push(std::unique_ptr<DocumentStep> step);
+    // A text field of the species record set as the step named; no step
+    // when it holds that text already.
+    void setSpeciesText(int column, const QString& text, const QString& step);
     void noteEdit();
     void updateModified();
     void setPath(const QString& path);

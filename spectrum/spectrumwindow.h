@@ -47,6 +47,7 @@ signals:
     // The user chose another type, or ticked or cleared the box.
     void typeChosen(int oldType, int newType);
     void lineSpectrumChosen(bool lineSpectrum);
+    void energyPicked(double energy, bool vertical);
 
 public slots:
     void onSpectrumTypeChanged(int index);
