@@ -378,9 +378,11 @@ void SpeciesDocument::clear()
 
 void SpeciesDocument::removeAllSpectra()
 {
+    // Told also when there are none, so that whatever shows the spectra
+    // closes with the document.
+    emit aboutToRemoveAll();
     if (entries.isEmpty())
         return;
-    emit aboutToRemoveAll();
     const QList<Entry> gone = std::exchange(entries, {});
     for (const Entry& entry : gone) {
         if (entry.window) {

@@ -173,7 +173,8 @@ signals:
     void spectrumAboutToBeRemoved(int index, SpectrumWindow* spectrum);
     // An open replaced every spectrum; all are new.
     void spectraReplaced();
-    // Every spectrum is about to go, for Clean or an open.
+    // Every spectrum is about to go, for Clean or an open; told also when
+    // the document holds none.
     void aboutToRemoveAll();
 
 private:

@@ -1,0 +1,334 @@
+#include "spectrum/spectrumcomparison.h"
+
+#include "spectrum/spectrummodel.h"
+#include "spectrum/spectrumwindow.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QColor>
+#include <QGraphicsLayout>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPen>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Colours told apart side by side, also by most readers with a colour
+// vision deficiency; the ninth spectrum takes the first again.
+constexpr QRgb seriesColours[] = {0x0072b2, 0xd55e00, 0x009e73, 0xcc79a7,
+                                  0xe69f00, 0x56b4e9, 0x000000, 0x8c510a};
+
+// A series draws at most this many points; more would make every redraw
+// of the chart slow, and no screen shows more columns than half of it.
+constexpr int drawnColumns = 2500;
+
+// The sticks of line spectra stand inside the frame.
+constexpr double stickMargin = 0.02;
+
+// How much of a title the legend reads, and how much of it it shows.
+constexpr qsizetype titleRead = 2000;
+constexpr qsizetype nameShown = 60;
+
+// The points of a spectrum to draw between the energies low and high: all
+// of them while there are at most twice as many as columns; otherwise each
+// run of points in one column as its lowest and its highest point, in their
+// order, and each run outside the view as its first and last, so that the
+// lines into the view are the real ones. A stand-in for
+// PointDecimation::forColumns, which replaces it once it is there.
+QList<QPointF> columnEnvelope(const QList<QPointF>& points, double low, double high, int columns)
+{
+    if (points.size() <= 2 * qsizetype(columns) || !(high > low))
+        return points;
+    const double perEnergy = columns / (high - low);
+    const auto columnOf = [&](double energy) {
+        return int(std::clamp(std::floor((energy - low) * perEnergy), -1.0, double(columns)));
+    };
+    QList<QPointF> drawn;
+    drawn.reserve(2 * columns + 4);
+    for (qsizetype start = 0; start < points.size();) {
+        const int column = columnOf(points.at(start).x());
+        qsizetype end = start + 1;
+        qsizetype lowest = start;
+        qsizetype highest = start;
+        for (; end < points.size() && columnOf(points.at(end).x()) == column; ++end) {
+            if (points.at(end).y() < points.at(lowest).y())
+                lowest = end;
+            if (points.at(end).y() > points.at(highest).y())
+                highest = end;
+        }
+        const bool outside = column < 0 || column >= columns;
+        const qsizetype first = outside ? start : std::min(lowest, highest);
+        const qsizetype last = outside ? end - 1 : std::max(lowest, highest);
+        drawn.append(points.at(first));
+        if (last != first)
+            drawn.append(points.at(last));
+        start = end;
+    }
+    return drawn;
+}
+
+// Each point as a stick up from the zero baseline and down again.
+QList<QPointF> sticks(const QList<QPointF>& points)
+{
+    QList<QPointF> drawn;
+    drawn.reserve(3 * points.size());
+    for (const QPointF& point : points) {
+        drawn.append(QPointF(point.x(), 0));
+        drawn.append(point);
+        drawn.append(QPointF(point.x(), 0));
+    }
+    return drawn;
+}
+
+QString titleOf(const SpectrumWindow* spectrum)
+{
+    const SpectrumModel* model = spectrum->spectrumModel();
+    return model->index(0, SpectrumModel::TitleColumn).data(Qt::EditRole).toString();
+}
+// A title as the legend names it: plain text on one line, shortened where it
+// is long.
+QString legendName(const QString& title)
+{
+    // Only the start of a long title is read: a field may hold a megabyte,
+    // which takes seconds to read as rich text.
+    QString name = QTextDocumentFragment::fromHtml(title.left(titleRead)).toPlainText();
+    for (QChar& c : name) {
+        if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+            c == QChar::Nbsp)
+            c = u' ';
+    }
+    name = name.simplified();
+    if (name.size() > nameShown)
+        name = name.left(nameShown - 1) + QStringLiteral("…");
+    return name.isEmpty() ? SpectrumComparison::tr("(untitled)") : name;
+}
+} // namespace
+
+SpectrumComparison::SpectrumComparison(QWidget* parent)
+    : QWidget(parent), chart(new QChart()), view(new QChartView(chart, this)),
+      scaleBox(new QCheckBox(tr("Scale each to its maximum"), this)), axisX(new QValueAxis()),
+      axisY(new QValueAxis())
+{
+    view->setObjectName(QStringLiteral("chartComparison"));
+    scaleBox->setObjectName(QStringLiteral("checkBoxScaleToMaximum"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scaleBox);
+    layout->addWidget(view, 1);
+
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    axisX->setTitleText(QStringLiteral("hν / eV"));
+    axisY->setTitleText(tr("Intensity / arb. unit"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setRubberBand(QChartView::RectangleRubberBand);
+    view->viewport()->installEventFilter(this);
+
+    // A zoom shows the points of its range: few enough become all real ones.
+    connect(axisX, &QValueAxis::rangeChanged, this, [this] {
+        if (!settingView)
+            drawAll();
+    });
+    connect(scaleBox, &QCheckBox::toggled, this, [this](bool scaled) {
+        axisY->setTitleText(scaled ? tr("Intensity / own maximum") : tr("Intensity / arb. unit"));
+        for (Entry& entry : entries)
+            takeUp(&entry);
+        showAll();
+    });
+}
+
+SpectrumComparison::~SpectrumComparison()
+{
+    // The spectra outlive it; none reports back.
+    for (const Entry& entry : std::as_const(entries)) {
+        entry.spectrum->disconnect(this);
+        entry.spectrum->spectrumModel()->disconnect(this);
+    }
+}
+
+void SpectrumComparison::setSpectra(const QList<SpectrumWindow*>& spectra)
+{
+    for (const Entry& entry : std::as_const(entries)) {
+        entry.spectrum->disconnect(this);
+        entry.spectrum->spectrumModel()->disconnect(this);
+    }
+    entries.clear();
+    entries.reserve(spectra.size());
+    for (SpectrumWindow* spectrum : spectra) {
+        Entry entry;
+        entry.spectrum = spectrum;
+        takeUp(&entry);
+        entries.append(entry);
+        watch(spectrum);
+    }
+    buildSeries();
+}
+
+void SpectrumComparison::insertSpectrum(int index, SpectrumWindow* spectrum)
+{
+    Entry entry;
+    entry.spectrum = spectrum;
+    takeUp(&entry);
+    entries.insert(std::clamp(qsizetype(index), qsizetype(0), entries.size()), entry);
+    watch(spectrum);
+    buildSeries();
+}
+
+bool SpectrumComparison::eventFilter(QObject* watched, QEvent* event)
+{
+    // The right button shows every point again, as in a spectrum's chart,
+    // where the view by itself would zoom out one step.
+    if (watched == view->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        showAll();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SpectrumComparison::watch(SpectrumWindow* spectrum)
+{
+    SpectrumModel* model = spectrum->spectrumModel();
+    connect(spectrum, &QObject::destroyed, this, &SpectrumComparison::forget);
+    connect(model, &SpectrumModel::spectrumDataChanged, this, [this, spectrum] {
+        const qsizetype index = indexOf(spectrum);
+        takeUp(&entries[index]);
+        showAll();
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this, spectrum](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                const auto changed = [&](int column) {
+                    return topLeft.column() <= column && column <= bottomRight.column();
+                };
+                Entry& entry = entries[indexOf(spectrum)];
+                if (changed(SpectrumModel::TitleColumn))
+                    entry.series->setName(legendName(titleOf(spectrum)).toHtmlEscaped());
+                if (changed(SpectrumModel::LineSpectrumColumn) &&
+                    spectrum->isLineSpectrum() != entry.lineSpectrum) {
+                    takeUp(&entry);
+                    showAll();
+                }
+            });
+}
+
+void SpectrumComparison::forget(QObject* spectrum)
+{
+    const qsizetype index = indexOf(spectrum);
+    if (index < 0)
+        return;
+    entries.removeAt(index);
+    buildSeries();
+}
+
+qsizetype SpectrumComparison::indexOf(const QObject* spectrum) const
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).spectrum == spectrum)
+            return i;
+    }
+    return -1;
+}
+
+void SpectrumComparison::takeUp(Entry* entry) const
+{
+    entry->points = entry->spectrum->spectrumModel()->getXYVectors();
+    entry->lineSpectrum = entry->spectrum->isLineSpectrum();
+    if (!scaleBox->isChecked() || entry->points.isEmpty())
+        return;
+    const auto highest =
+        std::max_element(entry->points.cbegin(), entry->points.cend(),
+                         [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    // A spectrum without a positive intensity has no maximum to scale to.
+    const double maximum = highest->y();
+    if (!(maximum > 0))
+        return;
+    // Divided, so that the maximum itself becomes exactly 1.
+    for (QPointF& point : entry->points)
+        point.setY(point.y() / maximum);
+}
+
+void SpectrumComparison::buildSeries()
+{
+    // Attaching an axis sets its range, while later series are still missing.
+    settingView = true;
+    chart->removeAllSeries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        entry.series = new QLineSeries();
+        // The legend reads a name as rich text.
+        entry.series->setName(legendName(titleOf(entry.spectrum)).toHtmlEscaped());
+        QPen pen(QColor(seriesColours[i % std::size(seriesColours)]));
+        pen.setWidthF(1.5);
+        entry.series->setPen(pen);
+        chart->addSeries(entry.series);
+        entry.series->attachAxis(axisX);
+        entry.series->attachAxis(axisY);
+    }
+    settingView = false;
+    showAll();
+}
+
+void SpectrumComparison::showAll()
+{
+    double energyLow = std::numeric_limits<double>::infinity();
+    double energyHigh = -energyLow;
+    double intensityLow = energyLow;
+    double intensityHigh = energyHigh;
+    bool sticksShown = false;
+    for (const Entry& entry : std::as_const(entries)) {
+        for (const QPointF& point : entry.points) {
+            energyLow = std::min(energyLow, point.x());
+            energyHigh = std::max(energyHigh, point.x());
+            intensityLow = std::min(intensityLow, point.y());
+            intensityHigh = std::max(intensityHigh, point.y());
+        }
+        if (entry.lineSpectrum && !entry.points.isEmpty()) {
+            sticksShown = true;
+            // The baseline of the sticks is on the chart.
+            intensityLow = std::min(intensityLow, 0.0);
+            intensityHigh = std::max(intensityHigh, 0.0);
+        }
+    }
+    settingView = true;
+    if (energyLow <= energyHigh) {
+        const double margin = sticksShown ? (energyHigh - energyLow) * stickMargin : 0;
+        // A single energy or intensity is shown in a range about it.
+        const auto widened = [](double& low, double& high) {
+            if (low < high)
+                return;
+            const double half = low == 0 ? 1 : std::abs(low) / 2;
+            low -= half;
+            high += half;
+        };
+        energyLow -= margin;
+        energyHigh += margin;
+        widened(energyLow, energyHigh);
+        widened(intensityLow, intensityHigh);
+        axisX->setRange(energyLow, energyHigh);
+        axisY->setRange(intensityLow, intensityHigh);
+        // Ticks on round numbers, the range widened out to them.
+        axisX->applyNiceNumbers();
+        axisY->applyNiceNumbers();
+    }
+    settingView = false;
+    drawAll();
+}
+
+void SpectrumComparison::drawAll() const
+{
+    for (const Entry& entry : entries) {
+        const QList<QPointF> drawn =
+            columnEnvelope(entry.points, axisX->min(), axisX->max(), drawnColumns);
+        entry.series->replace(entry.lineSpectrum ? sticks(drawn) : drawn);
+    }
+}
