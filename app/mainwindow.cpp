@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -125,6 +126,9 @@ MainWindow::~MainWindow()
     // no longer a MainWindow by then.
     speciesModel->disconnect(this);
     openDocument->disconnect(this);
+    // The comparison goes before the spectra, so that it does not draw
+    // again for each of them.
+    delete comparisonWindow.data();
     delete ui;
 }
 
