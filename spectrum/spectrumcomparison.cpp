@@ -1,5 +1,6 @@
 #include "spectrum/spectrumcomparison.h"
 
+#include "spectrum/axisticks.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
 
@@ -32,6 +33,10 @@ constexpr int drawnColumns = 2500;
 
 // The sticks of line spectra stand inside the frame.
 constexpr double stickMargin = 0.02;
+
+// The length of an axis that is not laid out yet, in pixels.
+constexpr int unlaidWidth = 600;
+constexpr int unlaidHeight = 300;
 
 // How much of a title the legend reads, and how much of it it shows.
 constexpr qsizetype titleRead = 2000;
@@ -126,21 +131,23 @@ SpectrumComparison::SpectrumComparison(QWidget* parent)
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignRight);
-    axisX->setTitleText(QStringLiteral("hν / eV"));
-    axisY->setTitleText(tr("Intensity / arb. unit"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     view->setRenderHint(QPainter::Antialiasing);
     view->setRubberBand(QChartView::RectangleRubberBand);
     view->viewport()->installEventFilter(this);
 
-    // A zoom shows the points of its range: few enough become all real ones.
-    connect(axisX, &QValueAxis::rangeChanged, this, [this] {
-        if (!settingView)
-            drawAll();
-    });
-    connect(scaleBox, &QCheckBox::toggled, this, [this](bool scaled) {
-        axisY->setTitleText(scaled ? tr("Intensity / own maximum") : tr("Intensity / arb. unit"));
+    // A zoom shows the points of its range, few enough of them all real
+    // ones, with ticks for it; a chart of another size gets ticks for that.
+    // Taken up once the chart has set both ranges.
+    for (QValueAxis* axis : {axisX, axisY}) {
+        connect(axis, &QValueAxis::rangeChanged, this, [this] {
+            if (!settingView)
+                followAxesLater();
+        });
+    }
+    connect(chart, &QChart::plotAreaChanged, this, &SpectrumComparison::followAxesLater);
+    connect(scaleBox, &QCheckBox::toggled, this, [this] {
         for (Entry& entry : entries)
             takeUp(&entry);
         showAll();
@@ -299,36 +306,77 @@ void SpectrumComparison::showAll()
             intensityHigh = std::max(intensityHigh, 0.0);
         }
     }
-    settingView = true;
-    if (energyLow <= energyHigh) {
-        const double margin = sticksShown ? (energyHigh - energyLow) * stickMargin : 0;
-        // A single energy or intensity is shown in a range about it.
-        const auto widened = [](double& low, double& high) {
-            if (low < high)
-                return;
-            const double half = low == 0 ? 1 : std::abs(low) / 2;
-            low -= half;
-            high += half;
-        };
-        energyLow -= margin;
-        energyHigh += margin;
-        widened(energyLow, energyHigh);
-        widened(intensityLow, intensityHigh);
-        axisX->setRange(energyLow, energyHigh);
-        axisY->setRange(intensityLow, intensityHigh);
-        // Ticks on round numbers, the range widened out to them.
-        axisX->applyNiceNumbers();
-        axisY->applyNiceNumbers();
+    if (energyLow > energyHigh) {
+        // Nothing to show: a range about zero.
+        energyLow = energyHigh = intensityLow = intensityHigh = 0;
     }
+    const double margin = sticksShown ? (energyHigh - energyLow) * stickMargin : 0;
+    setView(energyLow - margin, energyHigh + margin, intensityLow, intensityHigh);
+}
+
+void SpectrumComparison::setView(double energyLow, double energyHigh, double intensityLow,
+                                 double intensityHigh)
+{
+    const QRectF plot = chart->plotArea();
+    const AxisTicks energyTicks = AxisTicks::choose(
+        energyLow, energyHigh, plot.width() > 0 ? int(plot.width()) : unlaidWidth);
+    const AxisTicks intensityTicks = AxisTicks::choose(
+        intensityLow, intensityHigh, plot.height() > 0 ? int(plot.height()) : unlaidHeight);
+    settingView = true;
+    energyScale = std::pow(10.0, energyTicks.exponent());
+    intensityScale = std::pow(10.0, intensityTicks.exponent());
+    const auto apply = [](QValueAxis* axis, const AxisTicks& ticks, double scale,
+                          const QString& title) {
+        // Laid out with the old interval, a range many times wider would
+        // take millions of ticks: the ticks are fixed while the range,
+        // anchor and interval are set.
+        axis->setTickType(QValueAxis::TicksFixed);
+        axis->setRange(ticks.low() / scale, ticks.high() / scale);
+        axis->setTickAnchor(ticks.tickAnchor());
+        axis->setTickInterval(ticks.tickInterval());
+        axis->setLabelFormat(ticks.labelFormat());
+        axis->setTitleText(title);
+        axis->setTickType(QValueAxis::TicksDynamic);
+    };
+    apply(
+        axisX, energyTicks, energyScale,
+        AxisTicks::scaledTitle(QStringLiteral("hν"), QStringLiteral("eV"), energyTicks.exponent()));
+    apply(axisY, intensityTicks, intensityScale,
+          AxisTicks::scaledTitle(tr("Intensity"),
+                                 scaleBox->isChecked() ? tr("own maximum") : tr("arb. unit"),
+                                 intensityTicks.exponent()));
     settingView = false;
     drawAll();
 }
 
+void SpectrumComparison::followAxesLater()
+{
+    if (followPending)
+        return;
+    followPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            followPending = false;
+            setView(axisX->min() * energyScale, axisX->max() * energyScale,
+                    axisY->min() * intensityScale, axisY->max() * intensityScale);
+        },
+        Qt::QueuedConnection);
+}
+
 void SpectrumComparison::drawAll() const
 {
+    // The axes show values over their powers of ten.
+    const double energyLow = axisX->min() * energyScale;
+    const double energyHigh = axisX->max() * energyScale;
     for (const Entry& entry : entries) {
-        const QList<QPointF> drawn =
-            columnEnvelope(entry.points, axisX->min(), axisX->max(), drawnColumns);
-        entry.series->replace(entry.lineSpectrum ? sticks(drawn) : drawn);
+        QList<QPointF> drawn = columnEnvelope(entry.points, energyLow, energyHigh, drawnColumns);
+        if (entry.lineSpectrum)
+            drawn = sticks(drawn);
+        if (energyScale != 1 || intensityScale != 1) {
+            for (QPointF& point : drawn)
+                point = QPointF(point.x() / energyScale, point.y() / intensityScale);
+        }
+        entry.series->replace(drawn);
     }
 }

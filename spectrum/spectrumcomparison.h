@@ -56,6 +56,10 @@ private:
     void buildSeries();
     // Every point of every spectrum in view, and each drawn for it.
     void showAll();
+    // The ranges in view, in the spectra's units, with ticks on round
+    // numbers, and every spectrum drawn for them.
+    void setView(double energyLow, double energyHigh, double intensityLow, double intensityHigh);
+    void followAxesLater();
     void drawAll() const;
 
     QChart* chart;
@@ -64,8 +68,13 @@ private:
     QValueAxis* axisX;
     QValueAxis* axisY;
     QList<Entry> entries;
+    // What a value of the axes stands for: the axes show the values over a
+    // power of ten where their ticks take one.
+    double energyScale = 1;
+    double intensityScale = 1;
     // Set while the view is set here, not zoomed by the user.
     bool settingView = false;
+    bool followPending = false;
 };
 
 #endif // SPECTRUMCOMPARISON_H

@@ -338,6 +338,10 @@ void TestSpectrumComparison::drawsManyPointsAsTheirEnvelope()
     const double low = real.at(100000).x();
     const double high = real.at(101000).x();
     energy->setRange(low, high);
+    // Taken up once the chart has set both ranges, as after a rubber band.
+    QCoreApplication::processEvents();
+    QCOMPARE(energy->min(), low);
+    QCOMPARE(energy->max(), high);
     const QList<QPointF> inView = drawn->points();
     for (qsizetype i = 100000; i <= 101000; ++i)
         QVERIFY(inView.contains(real.at(i)));
