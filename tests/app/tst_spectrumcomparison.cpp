@@ -345,6 +345,16 @@ void TestSpectrumComparison::drawsManyPointsAsTheirEnvelope()
     const QList<QPointF> inView = drawn->points();
     for (qsizetype i = 100000; i <= 101000; ++i)
         QVERIFY(inView.contains(real.at(i)));
+
+    // A right click shows every point again.
+    const double fullLow = real.first().x();
+    QVERIFY(energy->min() > fullLow);
+    auto* view = comparisonTab()->widget()->findChild<QChartView*>("chartComparison");
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->viewport()->rect().center());
+    QCoreApplication::processEvents();
+    QVERIFY(energy->min() <= fullLow && energy->max() >= real.last().x());
+    QVERIFY(drawn->count() <= 5004);
+    QCOMPARE(highestOf(drawn->points()), highestOf(real));
 }
 
 void TestSpectrumComparison::closesWithTheDocument_data()
