@@ -1,6 +1,7 @@
 #include "spectrum/spectrumcomparison.h"
 
 #include "spectrum/axisticks.h"
+#include "spectrum/pointdecimation.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
 
@@ -27,10 +28,6 @@ namespace {
 constexpr QRgb seriesColours[] = {0x0072b2, 0xd55e00, 0x009e73, 0xcc79a7,
                                   0xe69f00, 0x56b4e9, 0x000000, 0x8c510a};
 
-// A series draws at most this many points; more would make every redraw
-// of the chart slow, and no screen shows more columns than half of it.
-constexpr int drawnColumns = 2500;
-
 // The sticks of line spectra stand inside the frame.
 constexpr double stickMargin = 0.02;
 
@@ -41,44 +38,6 @@ constexpr int unlaidHeight = 300;
 // How much of a title the legend reads, and how much of it it shows.
 constexpr qsizetype titleRead = 2000;
 constexpr qsizetype nameShown = 60;
-
-// The points of a spectrum to draw between the energies low and high: all
-// of them while there are at most twice as many as columns; otherwise each
-// run of points in one column as its lowest and its highest point, in their
-// order, and each run outside the view as its first and last, so that the
-// lines into the view are the real ones. A stand-in for
-// PointDecimation::forColumns, which replaces it once it is there.
-QList<QPointF> columnEnvelope(const QList<QPointF>& points, double low, double high, int columns)
-{
-    if (points.size() <= 2 * qsizetype(columns) || !(high > low))
-        return points;
-    const double perEnergy = columns / (high - low);
-    const auto columnOf = [&](double energy) {
-        return int(std::clamp(std::floor((energy - low) * perEnergy), -1.0, double(columns)));
-    };
-    QList<QPointF> drawn;
-    drawn.reserve(2 * columns + 4);
-    for (qsizetype start = 0; start < points.size();) {
-        const int column = columnOf(points.at(start).x());
-        qsizetype end = start + 1;
-        qsizetype lowest = start;
-        qsizetype highest = start;
-        for (; end < points.size() && columnOf(points.at(end).x()) == column; ++end) {
-            if (points.at(end).y() < points.at(lowest).y())
-                lowest = end;
-            if (points.at(end).y() > points.at(highest).y())
-                highest = end;
-        }
-        const bool outside = column < 0 || column >= columns;
-        const qsizetype first = outside ? start : std::min(lowest, highest);
-        const qsizetype last = outside ? end - 1 : std::max(lowest, highest);
-        drawn.append(points.at(first));
-        if (last != first)
-            drawn.append(points.at(last));
-        start = end;
-    }
-    return drawn;
-}
 
 // Each point as a stick up from the zero baseline and down again.
 QList<QPointF> sticks(const QList<QPointF>& points)
@@ -249,6 +208,7 @@ qsizetype SpectrumComparison::indexOf(const QObject* spectrum) const
 void SpectrumComparison::takeUp(Entry* entry) const
 {
     entry->points = entry->spectrum->spectrumModel()->getXYVectors();
+    entry->ascending = PointDecimation::isAscending(entry->points);
     entry->lineSpectrum = entry->spectrum->isLineSpectrum();
     if (!scaleBox->isChecked() || entry->points.isEmpty())
         return;
@@ -369,8 +329,11 @@ void SpectrumComparison::drawAll() const
     // The axes show values over their powers of ten.
     const double energyLow = axisX->min() * energyScale;
     const double energyHigh = axisX->max() * energyScale;
+    const qreal width = chart->plotArea().width();
+    const int columns = width > 0 ? int(width) : unlaidWidth;
     for (const Entry& entry : entries) {
-        QList<QPointF> drawn = columnEnvelope(entry.points, energyLow, energyHigh, drawnColumns);
+        QList<QPointF> drawn = PointDecimation::forColumns(entry.points, entry.ascending, energyLow,
+                                                           energyHigh, columns);
         if (entry.lineSpectrum)
             drawn = sticks(drawn);
         if (energyScale != 1 || intensityScale != 1) {

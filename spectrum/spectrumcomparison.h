@@ -38,12 +38,14 @@ protected:
 
 private:
     // What one spectrum draws: its real points, scaled when the box is
-    // ticked, and how (as a curve or as sticks).
+    // ticked, whether they are in energy order, and how (as a curve or as
+    // sticks).
     struct Entry
     {
         SpectrumWindow* spectrum = nullptr;
         QLineSeries* series = nullptr;
         QList<QPointF> points;
+        bool ascending = true;
         bool lineSpectrum = false;
     };
 

@@ -321,10 +321,13 @@ void TestSpectrumComparison::drawsManyPointsAsTheirEnvelope()
         window()->document()->spectrumAt(0)->spectrumModel()->getXYVectors();
     QLineSeries* drawn = series().value(0);
     QVERIFY(drawn);
+    const auto* view = comparisonTab()->widget()->findChild<QChartView*>("chartComparison");
+    const qsizetype columns = qsizetype(view->chart()->plotArea().width());
+    QVERIFY(columns > 100);
 
-    // Few enough points to draw quickly, every one of them real, and the
-    // highest and lowest among them.
-    QVERIFY2(drawn->count() <= 5004, qPrintable(QString::number(drawn->count())));
+    // A few points a pixel column, every one of them real, and the highest
+    // and lowest among them.
+    QVERIFY2(drawn->count() <= 4 * columns + 2, qPrintable(QString::number(drawn->count())));
     for (const QPointF& point : drawn->points()) {
         const auto at = std::lower_bound(real.cbegin(), real.cend(), point,
                                          [](QPointF a, QPointF b) { return a.x() < b.x(); });
@@ -333,27 +336,28 @@ void TestSpectrumComparison::drawsManyPointsAsTheirEnvelope()
     QCOMPARE(highestOf(drawn->points()), highestOf(real));
     QCOMPARE(lowestOf(drawn->points()), lowestOf(real));
 
-    // Zoomed to a thousand points, it draws every one of them.
+    // Zoomed to two points a column, it draws every one of them.
     auto* energy = qobject_cast<QValueAxis*>(drawn->attachedAxes().first());
-    const double low = real.at(100000).x();
-    const double high = real.at(101000).x();
+    const qsizetype first = 100000;
+    const qsizetype last = first + 2 * columns;
+    const double low = real.at(first).x();
+    const double high = real.at(last).x();
     energy->setRange(low, high);
     // Taken up once the chart has set both ranges, as after a rubber band.
     QCoreApplication::processEvents();
     QCOMPARE(energy->min(), low);
     QCOMPARE(energy->max(), high);
     const QList<QPointF> inView = drawn->points();
-    for (qsizetype i = 100000; i <= 101000; ++i)
+    for (qsizetype i = first; i <= last; ++i)
         QVERIFY(inView.contains(real.at(i)));
 
     // A right click shows every point again.
     const double fullLow = real.first().x();
     QVERIFY(energy->min() > fullLow);
-    auto* view = comparisonTab()->widget()->findChild<QChartView*>("chartComparison");
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->viewport()->rect().center());
     QCoreApplication::processEvents();
     QVERIFY(energy->min() <= fullLow && energy->max() >= real.last().x());
-    QVERIFY(drawn->count() <= 5004);
+    QVERIFY(drawn->count() <= 4 * columns + 2);
     QCOMPARE(highestOf(drawn->points()), highestOf(real));
 }
 
