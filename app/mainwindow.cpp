@@ -8,6 +8,7 @@
 #include "species/jsonfilewriter.h"
 #include "species/speciesmodel.h"
 #include "species/watchedfile.h"
+#include "spectrum/spectrumcomparison.h"
 #include "spectrum/spectrumwindow.h"
 #include "widgets/filechangedbar.h"
 #include "widgets/savefiledialog.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -68,9 +70,12 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     // spectra.
     connect(openDocument, &SpeciesDocument::modifiedChanged, this, &MainWindow::showWindowTitle);
     connect(openDocument, &SpeciesDocument::pathChanged, this, &MainWindow::showWindowTitle);
-    connect(
-        openDocument, &SpeciesDocument::spectrumInserted, this,
-        [this](int index, SpectrumWindow* window) { addSpectrumWindowToMdiArea(window, index); });
+    connect(openDocument, &SpeciesDocument::spectrumInserted, this,
+            [this](int index, SpectrumWindow* window) {
+                addSpectrumWindowToMdiArea(window, index);
+                if (SpectrumComparison* comparison = spectrumComparison())
+                    comparison->insertSpectrum(index, window);
+            });
     connect(openDocument, &SpeciesDocument::spectrumAboutToBeRemoved, this,
             [this](int, SpectrumWindow* window) { removeSpectrumWindow(window); });
     connect(openDocument, &SpeciesDocument::spectraReplaced, this,
@@ -99,6 +104,8 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(ui->actionSaveSpectrumAs, &QAction::triggered, this, &MainWindow::saveSpectrumToFile);
     connect(ui->actionCopy, &QAction::triggered, this, &MainWindow::copySpectrumToClipboard);
     connect(ui->actionPaste, &QAction::triggered, this, &MainWindow::pasteSpectrumFromClipboard);
+    connect(ui->actionCompareSpectra, &QAction::triggered, this,
+            &MainWindow::showSpectrumComparison);
     connect(ui->actionSelectFolder, &QAction::triggered, this, &MainWindow::selectSpeciesFolder);
     connect(ui->actionPreviousFile, &QAction::triggered, this,
             &MainWindow::loadPreviousSpeciesFile);
@@ -119,6 +126,9 @@ MainWindow::~MainWindow()
     // no longer a MainWindow by then.
     speciesModel->disconnect(this);
     openDocument->disconnect(this);
+    // The comparison goes before the spectra, so that it does not draw
+    // again for each of them.
+    delete comparisonWindow.data();
     delete ui;
 }
 

@@ -23,9 +23,11 @@ class QDragEnterEvent;
 class QDropEvent;
 class QJsonDocument;
 class QLabel;
+class QMdiSubWindow;
 class QNetworkAccessManager;
 class QNetworkReply;
 class SpeciesModel;
+class SpectrumComparison;
 class SpectrumWindow;
 
 namespace Ui {
@@ -180,6 +182,10 @@ private:
     void closeAllSpectrumWindows();
     void removeSpectrumWindow(SpectrumWindow* window);
     SpectrumWindow* activeSpectrumWindow() const;
+    // The chart of all spectra overlaid, in a tab of its own, made or
+    // brought to the front; it is no spectrum of the document.
+    void showSpectrumComparison();
+    SpectrumComparison* spectrumComparison() const;
     // The Edit menu's Undo and Redo, which take up typing not yet taken up first.
     void setupUndoActions();
 
@@ -210,6 +216,8 @@ private:
     CreateDatabase* createDatabaseDialog = nullptr;
     // Made on the first findings shown.
     QLabel* labelFindings = nullptr;
+    // The tab of the comparison while it is open.
+    QPointer<QMdiSubWindow> comparisonWindow;
 };
 
 #endif // MAINWINDOW_H

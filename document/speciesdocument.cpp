@@ -2,12 +2,14 @@
 
 #include "document/picturestep.h"
 #include "document/pointtextstep.h"
+#include "document/speciesfieldstep.h"
 #include "document/spectrumfieldstep.h"
 #include "document/spectrumpresencestep.h"
 #include "document/undohistory.h"
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
 #include "species/watchedfile.h"
+#include "spectrum/numberformat.h"
 #include "spectrum/spectrumenvelope.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
@@ -22,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -375,9 +378,11 @@ void SpeciesDocument::clear()
 
 void SpeciesDocument::removeAllSpectra()
 {
+    // Told also when there are none, so that whatever shows the spectra
+    // closes with the document.
+    emit aboutToRemoveAll();
     if (entries.isEmpty())
         return;
-    emit aboutToRemoveAll();
     const QList<Entry> gone = std::exchange(entries, {});
     for (const Entry& entry : gone) {
         if (entry.window) {
@@ -442,6 +447,14 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
             push(std::make_unique<SpectrumFieldStep>(id, SpectrumFieldStep::LineSpectrum,
                                                      !lineSpectrum, lineSpectrum,
                                                      tr("Line Spectrum")));
+    });
+    // An energy picked from the chart, in its shortest text, which reads
+    // back as the energy of the point itself.
+    connect(spectrum, &SpectrumWindow::energyPicked, this, [this](double energy, bool vertical) {
+        if (std::isfinite(energy))
+            setSpeciesText(vertical ? SpeciesModel::VIEColumn : SpeciesModel::AIEColumn,
+                           NumberFormat::shortest(energy),
+                           vertical ? tr("Set VIE") : tr("Set AIE"));
     });
     // A spectrum window closed by its view leaves the document.
     connect(spectrum, &QObject::destroyed, this, [this, id] {
@@ -524,6 +537,16 @@ void SpeciesDocument::setPicture(const QImage& image, const QString& step)
     if (after.column == before.column && after.unreadText == before.unreadText)
         return;
     push(std::make_unique<PictureStep>(before, after, step));
+}
+
+void SpeciesDocument::setSpeciesText(int column, const QString& text, const QString& step)
+{
+    const QModelIndex field = speciesModel->index(0, column);
+    const QString before = field.data(Qt::EditRole).toString();
+    if (before == text)
+        return;
+    applying([&] { speciesModel->setData(field, text, Qt::EditRole); });
+    push(std::make_unique<SpeciesFieldStep>(column, before, text, step));
 }
 
 void SpeciesDocument::push(std::unique_ptr<DocumentStep> step)

@@ -173,7 +173,8 @@ signals:
     void spectrumAboutToBeRemoved(int index, SpectrumWindow* spectrum);
     // An open replaced every spectrum; all are new.
     void spectraReplaced();
-    // Every spectrum is about to go, for Clean or an open.
+    // Every spectrum is about to go, for Clean or an open; told also when
+    // the document holds none.
     void aboutToRemoveAll();
 
 private:
@@ -188,6 +189,9 @@ private:
     void insertEntry(int index, SpectrumWindow* spectrum, quint64 id);
     void removeAllSpectra();
     void push(std::unique_ptr<DocumentStep> step);
+    // A text field of the species record set as the step named; no step
+    // when it holds that text already.
+    void setSpeciesText(int column, const QString& text, const QString& step);
     void noteEdit();
     void updateModified();
     void setPath(const QString& path);

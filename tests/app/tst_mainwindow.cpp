@@ -181,9 +181,10 @@ void TestMainWindow::menusAndToolBar()
     QCOMPARE(actionNames(species),
              QStringList({"actionLoadSpecies", "actionSaveSpecies", "actionSaveSpeciesAs", "|",
                           "actionClean", "actionExit"}));
-    QCOMPARE(actionNames(spectrum),
-             QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum",
-                          "actionSaveSpectrumAs", "|", "actionCopy", "actionPaste"}));
+    QCOMPARE(
+        actionNames(spectrum),
+        QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum", "actionSaveSpectrumAs",
+                     "|", "actionCopy", "actionPaste", "|", "actionCompareSpectra"}));
 
     const auto* toolBar = fixture.window()->findChild<QToolBar*>("toolBar");
     QVERIFY(toolBar);

@@ -154,6 +154,8 @@ private slots:
     void modifiedFollowsSavedState();
     void historyDropsOldestSteps_data();
     void historyDropsOldestSteps();
+    void pickedEnergySetsAField_data();
+    void pickedEnergySetsAField();
 
 private:
     QString file(const QString& name) const { return folder->filePath(name); }
@@ -660,6 +662,75 @@ void TestSpeciesDocument::historyDropsOldestSteps()
     for (int index = 0; index < kept; ++index)
         document.redo();
     QCOMPARE(document.species()->getImage(), picture(steps));
+}
+
+void TestSpeciesDocument::pickedEnergySetsAField_data()
+{
+    QTest::addColumn<double>("energy");
+    QTest::addColumn<bool>("vertical");
+    // Picked in a spectrum deleted and brought back by Undo.
+    QTest::addColumn<bool>("broughtBack");
+    // The field's text after the pick, and the step; none when empty.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("AIE") << 12.621 << false << false << "12.621"
+                         << "Set AIE";
+    QTest::newRow("VIE") << 9.3 << true << false << "9.3"
+                         << "Set VIE";
+    QTest::newRow("every digit of the point")
+        << 9.243800000000002 << false << false << "9.243800000000002"
+        << "Set AIE";
+    QTest::newRow("in a spectrum brought back") << 1e-5 << true << true << "1e-05"
+                                                << "Set VIE";
+    QTest::newRow("the text the field holds") << 9.25 << true << false << "9.25"
+                                              << "";
+    QTest::newRow("no number") << qQNaN() << false << false << "9.2438"
+                               << "";
+}
+
+void TestSpeciesDocument::pickedEnergySetsAField()
+{
+    QFETCH(double, energy);
+    QFETCH(bool, vertical);
+    QFETCH(bool, broughtBack);
+    QFETCH(QString, text);
+    QFETCH(QString, step);
+
+    // Its AIE is "9.2438" and its VIE "9.25".
+    SpeciesDocument document;
+    QVERIFY(opened(&document, "C6H6.json", json(threeSpectra())));
+    if (broughtBack) {
+        document.deleteSpectrum(1);
+        document.undo();
+        QVERIFY(!document.isModified());
+    }
+    const int column = vertical ? SpeciesModel::VIEColumn : SpeciesModel::AIEColumn;
+    const QString key = vertical ? "VIE" : "AIE";
+    const QModelIndex field = document.species()->index(0, column);
+    const QString before = field.data(Qt::EditRole).toString();
+    const int steps = document.undoStack()->index();
+
+    emit document.spectrumAt(1)->energyPicked(energy, vertical);
+    QCOMPARE(field.data(Qt::EditRole).toString(), text);
+    QCOMPARE(document.compose().value("Species").toObject().value(key), text);
+    if (step.isEmpty()) {
+        QCOMPARE(document.undoStack()->index(), steps);
+        QVERIFY(!document.isModified());
+        return;
+    }
+    // The text reads back as the energy picked.
+    QCOMPARE(bitsOf(text.toDouble()), bitsOf(energy));
+    QVERIFY(document.isModified());
+    QCOMPARE(document.undoStack()->index(), steps + 1);
+    QCOMPARE(document.undoStack()->undoText(), step);
+
+    document.undo();
+    QCOMPARE(field.data(Qt::EditRole).toString(), before);
+    QVERIFY(!document.isModified());
+    document.redo();
+    QCOMPARE(field.data(Qt::EditRole).toString(), text);
+    QVERIFY(document.isModified());
 }
 
 QTEST_MAIN(TestSpeciesDocument)

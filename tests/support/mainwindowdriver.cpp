@@ -26,8 +26,11 @@ QList<SpectrumWindow*> spectrumWindows(const QWidget* window)
     QList<SpectrumWindow*> windows;
     const QList<QMdiSubWindow*> subWindows =
         window->findChild<QMdiArea*>()->subWindowList(QMdiArea::CreationOrder);
-    for (const QMdiSubWindow* subWindow : subWindows)
-        windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
+    // The comparison's tab is no spectrum.
+    for (const QMdiSubWindow* subWindow : subWindows) {
+        if (auto* spectrum = qobject_cast<SpectrumWindow*>(subWindow->widget()))
+            windows.append(spectrum);
+    }
     return windows;
 }
 

@@ -14,7 +14,7 @@ namespace MainWindowDriver {
 
 void trigger(QWidget* window, const char* action);
 
-// In creation order.
+// In creation order; tabs that are no spectrum are left out.
 QList<SpectrumWindow*> spectrumWindows(const QWidget* window);
 
 // The title for a file name ("(untitled)" for none), with the modified mark
