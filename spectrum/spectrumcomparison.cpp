@@ -234,7 +234,8 @@ void SpectrumComparison::buildSeries()
         entry.series = new QLineSeries();
         // The legend reads a name as rich text.
         entry.series->setName(legendName(titleOf(entry.spectrum)).toHtmlEscaped());
-        QPen pen(QColor(seriesColours[i % std::size(seriesColours)]));
+        const qsizetype colour = i % qsizetype(std::size(seriesColours));
+        QPen pen{QColor(seriesColours[colour])};
         pen.setWidthF(1.5);
         entry.series->setPen(pen);
         chart->addSeries(entry.series);
