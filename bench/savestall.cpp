@@ -7,6 +7,7 @@
 // document benchmarks (20 spectra of 50,000 points, bench/benchspeciesfile.h)
 // and opens it on a shown window. Then ROUNDS times (5 by default) the
 // species name is changed and the tool bar's Save writes the document back,
+// in the background, the window's events running until the save is over,
 // while a timer ticks every 10 ms; a round's figure is the longest time
 // between two ticks, 10 ms when nothing held the events up, and the one
 // printed their median.
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -67,7 +69,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QAction* save = window.findChild<QAction*>(QStringLiteral("actionSaveSpecies"));
-    SpeciesModel* species = window.document()->species();
+    SpeciesDocument* document = window.document();
+    SpeciesModel* species = document->species();
 
     std::vector<qint64> stalls;
     std::vector<qint64> saveTimes;
@@ -79,9 +82,14 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         save->trigger();
+        if (document->isSaving()) {
+            QEventLoop loop;
+            QObject::connect(document, &SpeciesDocument::saveFinished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         saveTimes.push_back(clock.elapsed());
         Heartbeat::runEvents(5 * Heartbeat::tickMs);
-        if (window.document()->isModified()) {
+        if (document->isModified()) {
             std::fprintf(stderr, "the save left the document modified\n");
             return 1;
         }
