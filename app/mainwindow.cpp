@@ -17,6 +17,7 @@
 #include <QDataWidgetMapper>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -93,8 +94,12 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
             &MainWindow::showImageContextMenu);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionLoadSpecies, &QAction::triggered, this, &MainWindow::loadSpeciesFromFile);
-    connect(ui->actionSaveSpecies, &QAction::triggered, this, &MainWindow::saveSpecies);
-    connect(ui->actionSaveSpeciesAs, &QAction::triggered, this, &MainWindow::saveSpeciesAs);
+    connect(ui->actionSaveSpecies, &QAction::triggered, this,
+            [this] { saveSpecies(SaveMode::Background); });
+    connect(ui->actionSaveSpeciesAs, &QAction::triggered, this,
+            [this] { saveSpeciesAs(SaveMode::Background); });
+    // Before any wait for a save, which so ends with the outcome shown.
+    connect(openDocument, &SpeciesDocument::saveFinished, this, &MainWindow::showSaveOutcome);
     connect(ui->actionSubscript, &QAction::triggered, this, &MainWindow::applySubscript);
     connect(ui->actionSuperscript, &QAction::triggered, this, &MainWindow::applySuperscript);
     connect(ui->actionClean, &QAction::triggered, this, &MainWindow::cleanUp);
@@ -121,6 +126,9 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The document lets a save still running finish, with nothing shown.
+    if (openDocument->isSaving())
+        QGuiApplication::restoreOverrideCursor();
     // Hiding the window on its way out moves the focus out of a field, whose
     // mapper then commits it: that change must not reach this object, which is
     // no longer a MainWindow by then.

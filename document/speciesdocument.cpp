@@ -20,6 +20,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -59,6 +61,28 @@ struct ReadResult
 };
 } // namespace
 
+struct SpeciesDocument::Snapshot
+{
+    SpeciesModel::Snapshot species;
+    QList<SpectrumModel::Snapshot> spectra;
+    QJsonObject unreadMembers;
+};
+
+struct SpeciesDocument::RunningSave
+{
+    // Set before the write.
+    QString path;
+    bool check = false;
+    Snapshot snapshot;
+    quint64 changeCount = 0;
+    quint64 replacementCount = 0;
+    // Set by the write.
+    SaveResult result;
+    FileIdentity written;
+    // Released once the write is over and its end is posted.
+    QSemaphore done;
+};
+
 SpeciesDocument::SpeciesDocument(QObject* parent)
     : QObject(parent), speciesModel(new SpeciesModel(this)), history(new UndoHistory(this)),
       watched(new WatchedFile(this))
@@ -73,6 +97,9 @@ SpeciesDocument::SpeciesDocument(QObject* parent)
 
 SpeciesDocument::~SpeciesDocument()
 {
+    // A save still writing is let finish, so that the file is whole.
+    if (runningSave)
+        runningSave->done.acquire();
     // The spectra may outlive the document in a view; none reports back.
     // One that no widget took, built without a spectrum parent, has no
     // other owner.
@@ -148,6 +175,7 @@ quint64 SpeciesDocument::idOf(const SpectrumWindow* spectrum) const
 void SpeciesDocument::setModified(bool changed)
 {
     if (changed) {
+        noteChange();
         fieldsEdited = true;
     } else {
         fieldsEdited = false;
@@ -161,8 +189,14 @@ void SpeciesDocument::noteEdit()
 {
     if (applyingDepth > 0)
         return;
+    noteChange();
     fieldsEdited = true;
     updateModified();
+}
+
+void SpeciesDocument::noteChange()
+{
+    ++changeCount;
 }
 
 void SpeciesDocument::updateModified()
@@ -343,26 +377,97 @@ SpeciesDocument::OpenResult SpeciesDocument::open(const QString& path)
 
 SpeciesDocument::SaveResult SpeciesDocument::save(const QString& path, CompendiumChecker* checker)
 {
-    takeUpTyping();
-    SaveResult result;
-    FileIdentity written;
-    const QJsonObject document = compose();
-    result.saved = JsonFileWriter::write(path, QJsonDocument(document), QJsonDocument::Indented,
-                                         &result.errorText, &result.failure,
-                                         JsonFileWriter::Progress(), &written);
-    if (!result.saved)
-        return result;
+    finishRunningSave();
+    RunningSave save;
+    save.check = checker != nullptr;
+    beginSave(path, &save);
+    write(&save);
+    endSave(save);
     if (checker)
-        checker->checkDocument(path, document);
-    setPath(path);
-    // What was just written is no change by another program.
-    watched->watch(written);
-    setModified(false);
-    return result;
+        *checker = save.result.findings;
+    return save.result;
+}
+
+bool SpeciesDocument::startSave(const QString& path, bool check)
+{
+    if (runningSave)
+        return false;
+    const auto save = std::make_shared<RunningSave>();
+    save->check = check;
+    beginSave(path, save.get());
+    runningSave = save;
+    QThreadPool::globalInstance()->start([this, save] {
+        write(save.get());
+        // Posted before done is released: a document waiting for the save
+        // in its destructor is still there to be posted to.
+        QMetaObject::invokeMethod(
+            this,
+            [this, save] {
+                if (runningSave == save)
+                    finishRunningSave();
+            },
+            Qt::QueuedConnection);
+        save->done.release();
+    });
+    return true;
+}
+
+void SpeciesDocument::beginSave(const QString& path, RunningSave* save)
+{
+    takeUpTyping();
+    save->path = path;
+    save->snapshot = snapshot();
+    save->changeCount = changeCount;
+    save->replacementCount = replacementCount;
+    watched->pause();
+}
+
+void SpeciesDocument::write(RunningSave* save)
+{
+    const QJsonObject document = compose(save->snapshot);
+    // The models' data is theirs alone again.
+    save->snapshot = Snapshot();
+    SaveResult& result = save->result;
+    result.saved = JsonFileWriter::write(
+        save->path, QJsonDocument(document), QJsonDocument::Indented, &result.errorText,
+        &result.failure, JsonFileWriter::Progress(), &save->written);
+    if (result.saved && save->check)
+        result.findings.checkDocument(save->path, document);
+}
+
+void SpeciesDocument::endSave(const RunningSave& save)
+{
+    // After an open or a clean the document is another one, which the save
+    // did not write.
+    if (save.result.saved && save.replacementCount == replacementCount) {
+        setPath(save.path);
+        // What was just written is no change by another program.
+        watched->watch(save.written);
+        if (save.changeCount == changeCount) {
+            setModified(false);
+        } else {
+            // Changed while it was written: no state of the history is the
+            // one written, as fields may have been edited too.
+            history->stack()->resetClean();
+            updateModified();
+        }
+    }
+    watched->resume();
+}
+
+void SpeciesDocument::finishRunningSave()
+{
+    if (!runningSave)
+        return;
+    const std::shared_ptr<RunningSave> save = std::exchange(runningSave, nullptr);
+    save->done.acquire();
+    endSave(*save);
+    emit saveFinished(save->result);
 }
 
 void SpeciesDocument::clear()
 {
+    ++replacementCount;
     removeAllSpectra();
     setPath(QString());
     watched->watch(FileIdentity());
@@ -395,13 +500,30 @@ void SpeciesDocument::removeAllSpectra()
 
 QJsonObject SpeciesDocument::compose() const
 {
-    QList<QJsonObject> records;
-    records.reserve(entries.size());
+    return compose(snapshot());
+}
+
+SpeciesDocument::Snapshot SpeciesDocument::snapshot() const
+{
+    Snapshot taken;
+    taken.species = speciesModel->snapshot();
+    taken.spectra.reserve(entries.size());
     for (const Entry& entry : entries) {
         if (entry.window)
-            records.append(entry.window->toJson());
+            taken.spectra.append(entry.window->spectrumModel()->snapshot());
     }
-    return SpeciesFile::compose(speciesModel->toJson(), records, unreadDocumentMembers);
+    taken.unreadMembers = unreadDocumentMembers;
+    return taken;
+}
+
+QJsonObject SpeciesDocument::compose(const Snapshot& snapshot)
+{
+    QList<QJsonObject> records;
+    records.reserve(snapshot.spectra.size());
+    for (const SpectrumModel::Snapshot& spectrum : snapshot.spectra)
+        records.append(SpectrumModel::recordOf(spectrum));
+    return SpeciesFile::compose(SpeciesModel::recordOf(snapshot.species), records,
+                                snapshot.unreadMembers);
 }
 
 CompendiumChecker SpeciesDocument::check() const
@@ -424,6 +546,7 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
     connect(model, &SpectrumModel::pointsTyped, this, [this, id] {
         if (applyingDepth > 0)
             return;
+        noteChange();
         typing.insert(id);
         updateModified();
     });
@@ -458,6 +581,7 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
     });
     // A spectrum window closed by its view leaves the document.
     connect(spectrum, &QObject::destroyed, this, [this, id] {
+        noteChange();
         for (int i = 0; i < entries.size(); ++i) {
             if (entries.at(i).id == id) {
                 entries.removeAt(i);
@@ -551,6 +675,7 @@ void SpeciesDocument::setSpeciesText(int column, const QString& text, const QStr
 
 void SpeciesDocument::push(std::unique_ptr<DocumentStep> step)
 {
+    noteChange();
     history->push(std::move(step));
     updateModified();
 }
@@ -566,6 +691,7 @@ void SpeciesDocument::takeUpTyping()
 void SpeciesDocument::undo()
 {
     takeUpTyping();
+    noteChange();
     history->stack()->undo();
     updateModified();
 }
@@ -573,6 +699,7 @@ void SpeciesDocument::undo()
 void SpeciesDocument::redo()
 {
     takeUpTyping();
+    noteChange();
     history->stack()->redo();
     updateModified();
 }

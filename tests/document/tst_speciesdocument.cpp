@@ -523,7 +523,9 @@ void TestSpeciesDocument::modifiedFollowsSavedState_data()
     // adds a spectrum, "field" edits the species name outside the steps,
     // "saved" is setModified(false), "save" writes the file and "fail"
     // cannot (its folder is a file), "clear" and "open" (another file) start
-    // anew.
+    // anew. "begin" starts a save in a worker thread, which "begin-fail"
+    // starts to where it cannot write, and "end" waits for it to be over:
+    // what comes between is done while it runs.
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("modified");
 
@@ -540,6 +542,13 @@ void TestSpeciesDocument::modifiedFollowsSavedState_data()
     row("a failed save is not", "step save step fail undo", "+-++-");
     row("clear empties the history", "step field clear undo", "++--");
     row("open empties the history", "step field open undo", "++--");
+    row("a save in the background is the saved state", "step begin end undo redo", "++-+-");
+    row("a step while it runs stays marked, undone too", "step begin step end undo", "+++++");
+    row("a field edit while it runs stays marked", "step begin field end", "++++");
+    row("an undo while it runs stays marked", "step begin undo end redo", "++-++");
+    row("a failed save in the background is not", "step begin-fail end undo", "+++-");
+    row("a clean while it runs stays as it left", "step begin clear end undo", "++---");
+    row("an open while it runs stays as it left", "step begin open end", "++--");
 }
 
 void TestSpeciesDocument::modifiedFollowsSavedState()
@@ -551,11 +560,28 @@ void TestSpeciesDocument::modifiedFollowsSavedState()
     SpeciesDocument document;
     QVERIFY(opened(&document, "C6H6.json", json(threeSpectra())));
     QSignalSpy told(&document, &SpeciesDocument::modifiedChanged);
+    QSignalSpy saveOver(&document, &SpeciesDocument::saveFinished);
     QVariantList changes;
     bool was = false;
+    // The path the document has once the save in the background is over.
+    QString pathAfterSave;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const QString& action = actions.at(i);
-        if (action == "step") {
+        if (action == "begin" || action == "begin-fail") {
+            const bool fails = action == "begin-fail";
+            pathAfterSave = fails ? document.path() : file("saved.json");
+            QVERIFY(document.startSave(
+                fails ? file("C6H6.json") + "/saved.json" : file("saved.json"), false));
+            QVERIFY(document.isSaving());
+            QVERIFY(!document.startSave(file("other.json"), false));
+        } else if (action == "end") {
+            // An open runs the events, and with them the save's end.
+            QVERIFY(!saveOver.isEmpty() || saveOver.wait());
+            QCOMPARE(saveOver.size(), 1);
+            saveOver.clear();
+            QVERIFY(!document.isSaving());
+            QCOMPARE(document.path(), pathAfterSave);
+        } else if (action == "step") {
             QVERIFY(document.addSpectrum(nullptr, "New Spectrum"));
         } else if (action == "field") {
             document.species()->setData(document.species()->index(0, SpeciesModel::NameColumn),
@@ -571,12 +597,14 @@ void TestSpeciesDocument::modifiedFollowsSavedState()
             QCOMPARE(document.path(), path);
         } else if (action == "clear") {
             document.clear();
+            pathAfterSave.clear();
             QCOMPARE(document.spectrumCount(), 0);
             QCOMPARE(document.path(), QString());
             QCOMPARE(speciesName(document), QString());
         } else if (action == "open") {
             QVERIFY(opened(&document, "C2H6.json", speciesFile(R"({"Name":"Ethane"})")));
             QCOMPARE(speciesName(document), "Ethane");
+            pathAfterSave = file("C2H6.json");
         } else if (action == "undo") {
             document.undo();
         } else {
