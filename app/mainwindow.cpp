@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,7 +37,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(new QNetworkAccessManager, 
 MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::MainWindow), networkManager(network),
       openDocument(new SpeciesDocument(this)), speciesModel(openDocument->species()),
-      mapper(new QDataWidgetMapper(this)), fileChangedBar(nullptr)
+      mapper(new QDataWidgetMapper(this)), fileChangedBar(nullptr),
+      recentFiles(QString::fromLatin1(organisationName), QString::fromLatin1(applicationName))
 {
     networkManager->setParent(this);
     ui->setupUi(this);
@@ -103,6 +105,7 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(ui->actionPreviousFile, &QAction::triggered, this,
             &MainWindow::loadPreviousSpeciesFile);
     connect(ui->actionNextFile, &QAction::triggered, this, &MainWindow::loadNextSpeciesFile);
+    connect(ui->menuOpenRecent, &QMenu::aboutToShow, this, &MainWindow::showRecentFiles);
     connect(speciesModel, &SpeciesModel::imageChanged, this, &MainWindow::updateImageFromSpecies);
 
     setupMapper();

@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "app/recentfiles.h"
 #include "document/speciesdocument.h"
 
 #include <QJsonObject>
@@ -90,6 +91,10 @@ private slots:
     void selectSpeciesFolder();
     void loadPreviousSpeciesFile();
     void loadNextSpeciesFile();
+    // Species > Open Recent, filled from the settings each time it opens
+    // (mainwindow_recent.cpp).
+    void showRecentFiles();
+    void openRecentFile(const QString& path);
 
 private:
     // The title for the document's path and mark.
@@ -210,6 +215,7 @@ private:
     CreateDatabase* createDatabaseDialog = nullptr;
     // Made on the first findings shown.
     QLabel* labelFindings = nullptr;
+    RecentFiles recentFiles;
 };
 
 #endif // MAINWINDOW_H

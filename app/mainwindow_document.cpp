@@ -158,6 +158,7 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     }
     showOpenedDocument();
     setlastfolder(fileName);
+    recentFiles.add(fileName);
     return true;
 }
 
@@ -272,6 +273,7 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     switch (result.outcome) {
     case SpeciesDocument::OpenResult::Opened:
         showOpenedDocument();
+        recentFiles.add(fileName);
         return true;
     case SpeciesDocument::OpenResult::NotOpened:
         QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
@@ -310,6 +312,7 @@ bool MainWindow::saveDocumentTo(const QString& path)
     }
     fileChangedBar->hide();
     updateWindowTitle(false);
+    recentFiles.add(path);
     showDocumentFindings(checker);
     return true;
 }

@@ -48,8 +48,12 @@ namespace {
 QStringList actionNames(const QWidget* widget)
 {
     QStringList names;
-    for (const QAction* action : widget->actions())
-        names << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    for (const QAction* action : widget->actions()) {
+        if (action->isSeparator())
+            names << QStringLiteral("|");
+        else
+            names << (action->menu() ? action->menu()->objectName() : action->objectName());
+    }
     return names;
 }
 } // namespace
@@ -170,17 +174,18 @@ void TestMainWindow::menusAndToolBar()
     const auto* species = fixture.window()->findChild<QMenu*>("menuSpecies");
     const auto* edit = fixture.window()->findChild<QMenu*>("menuEdit");
     const auto* spectrum = fixture.window()->findChild<QMenu*>("menuSpectrum");
-    QVERIFY(species && edit && spectrum);
-    QCOMPARE(fixture.window()->menuBar()->actions().at(0), species->menuAction());
-    QCOMPARE(fixture.window()->menuBar()->actions().at(1), edit->menuAction());
-    QCOMPARE(fixture.window()->menuBar()->actions().at(2), spectrum->menuAction());
+    const auto* recent = fixture.window()->findChild<QMenu*>("menuOpenRecent");
+    QVERIFY(species && edit && spectrum && recent);
+    QCOMPARE(fixture.window()->menuBar()->actions(),
+             QList<QAction*>({species->menuAction(), edit->menuAction(), spectrum->menuAction()}));
     QCOMPARE(species->title(), "&Species");
     QCOMPARE(edit->title(), "&Edit");
     QCOMPARE(spectrum->title(), "S&pectrum");
+    QCOMPARE(recent->title(), "Open &Recent");
     QCOMPARE(actionNames(edit), QStringList({"actionUndo", "actionRedo"}));
     QCOMPARE(actionNames(species),
-             QStringList({"actionLoadSpecies", "actionSaveSpecies", "actionSaveSpeciesAs", "|",
-                          "actionClean", "actionExit"}));
+             QStringList({"actionLoadSpecies", "menuOpenRecent", "actionSaveSpecies",
+                          "actionSaveSpeciesAs", "|", "actionClean", "actionExit"}));
     QCOMPARE(actionNames(spectrum),
              QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum",
                           "actionSaveSpectrumAs", "|", "actionCopy", "actionPaste"}));
