@@ -20,12 +20,14 @@ class LoadProgress;
 class QAction;
 class QCloseEvent;
 class QDataWidgetMapper;
+class QDialog;
 class QDragEnterEvent;
 class QDropEvent;
 class QJsonDocument;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
+class ShortcutsDialog;
 class SpeciesModel;
 class SpectrumWindow;
 
@@ -95,10 +97,16 @@ private slots:
     // (mainwindow_recent.cpp).
     void showRecentFiles();
     void openRecentFile(const QString& path);
+    // The Help menu (mainwindow_help.cpp).
+    void showQuickGuide();
+    void showKeyboardShortcuts();
+    void showAbout();
 
 private:
     // The title for the document's path and mark.
     void showWindowTitle();
+    // Where the settings are kept, for the About box.
+    static QString settingsFileName();
     void setupMapper();
     void updateImageFromSpecies();
 
@@ -215,6 +223,9 @@ private:
     CreateDatabase* createDatabaseDialog = nullptr;
     // Made on the first findings shown.
     QLabel* labelFindings = nullptr;
+    // Made on first use and kept, so that it shows where it was left.
+    QDialog* quickGuide = nullptr;
+    QPointer<ShortcutsDialog> shortcutsDialog;
     RecentFiles recentFiles;
 };
 

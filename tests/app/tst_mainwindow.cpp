@@ -141,6 +141,22 @@ void TestMainWindow::actions_data()
                                     << ""
                                     << "Next File"
                                     << "go-next" << true;
+    QTest::addRow("actionQuickGuide") << "&Quick guide"
+                                      << "F1"
+                                      << "Quick guide"
+                                      << "" << false;
+    QTest::addRow("actionKeyboardShortcuts") << "&Keyboard shortcuts"
+                                             << ""
+                                             << "Keyboard shortcuts"
+                                             << "" << false;
+    QTest::addRow("actionAbout") << "&About QUORVEL Entry Edit"
+                                 << ""
+                                 << "About QUORVEL Entry Edit"
+                                 << "" << false;
+    QTest::addRow("actionAboutQt") << "About Q&t"
+                                   << ""
+                                   << "About Qt"
+                                   << "" << false;
 }
 
 void TestMainWindow::actions()
@@ -160,6 +176,10 @@ void TestMainWindow::actions()
     QCOMPARE(action->toolTip(), toolTip);
     QCOMPARE(action->menuRole(), noMenuRole ? QAction::NoRole : QAction::TextHeuristicRole);
 
+    if (icon.isEmpty()) {
+        QVERIFY(action->icon().isNull());
+        return;
+    }
     // The icon is the resource file itself, and it really renders.
     QVERIFY(!action->icon().isNull());
     const QImage drawn = action->icon().pixmap(16, 16).toImage();
@@ -174,18 +194,23 @@ void TestMainWindow::menusAndToolBar()
     const auto* species = fixture.window()->findChild<QMenu*>("menuSpecies");
     const auto* edit = fixture.window()->findChild<QMenu*>("menuEdit");
     const auto* spectrum = fixture.window()->findChild<QMenu*>("menuSpectrum");
+    const auto* help = fixture.window()->findChild<QMenu*>("menuHelp");
     const auto* recent = fixture.window()->findChild<QMenu*>("menuOpenRecent");
-    QVERIFY(species && edit && spectrum && recent);
+    QVERIFY(species && edit && spectrum && help && recent);
     QCOMPARE(fixture.window()->menuBar()->actions(),
-             QList<QAction*>({species->menuAction(), edit->menuAction(), spectrum->menuAction()}));
+             QList<QAction*>({species->menuAction(), edit->menuAction(), spectrum->menuAction(),
+                              help->menuAction()}));
     QCOMPARE(species->title(), "&Species");
     QCOMPARE(edit->title(), "&Edit");
     QCOMPARE(spectrum->title(), "S&pectrum");
+    QCOMPARE(help->title(), "&Help");
     QCOMPARE(recent->title(), "Open &Recent");
     QCOMPARE(actionNames(edit), QStringList({"actionUndo", "actionRedo"}));
     QCOMPARE(actionNames(species),
              QStringList({"actionLoadSpecies", "menuOpenRecent", "actionSaveSpecies",
                           "actionSaveSpeciesAs", "|", "actionClean", "actionExit"}));
+    QCOMPARE(actionNames(help), QStringList({"actionQuickGuide", "actionKeyboardShortcuts", "|",
+                                             "actionAbout", "actionAboutQt"}));
     QCOMPARE(actionNames(spectrum),
              QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum",
                           "actionSaveSpectrumAs", "|", "actionCopy", "actionPaste"}));
