@@ -1,5 +1,6 @@
 # Two commands do everything: `make run` and `make test`.
-# Both install missing Debian packages, configure and build into build/.
+# Both install missing Debian packages, configure and build into build/:
+# `make run` only the editor, `make test` everything the tests need.
 
 BUILD_DIR  := build
 ASAN_DIR   := build-asan
@@ -17,16 +18,20 @@ PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
 # CMake's generator announcing every directory they enter and leave.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: run test build deps sanitize bench fuzz fuzz-build fuzz-replay package clean
+.PHONY: run test build configure deps sanitize bench fuzz fuzz-build fuzz-replay package clean
 
 deps:
 	@sh tools/install-deps.sh build package
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The editor alone, none of the test programs, so that the first start is quick.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel-entry-edit
 	$(APP)
 
 test: build

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -39,7 +40,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(new QNetworkAccessManager, 
 MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::MainWindow), networkManager(network),
       openDocument(new SpeciesDocument(this)), speciesModel(openDocument->species()),
-      mapper(new QDataWidgetMapper(this)), fileChangedBar(nullptr)
+      mapper(new QDataWidgetMapper(this)), fileChangedBar(nullptr),
+      recentFiles(QString::fromLatin1(organisationName), QString::fromLatin1(applicationName))
 {
     networkManager->setParent(this);
     ui->setupUi(this);
@@ -115,6 +117,12 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(ui->actionPreviousFile, &QAction::triggered, this,
             &MainWindow::loadPreviousSpeciesFile);
     connect(ui->actionNextFile, &QAction::triggered, this, &MainWindow::loadNextSpeciesFile);
+    connect(ui->menuOpenRecent, &QMenu::aboutToShow, this, &MainWindow::showRecentFiles);
+    connect(ui->actionQuickGuide, &QAction::triggered, this, &MainWindow::showQuickGuide);
+    connect(ui->actionKeyboardShortcuts, &QAction::triggered, this,
+            &MainWindow::showKeyboardShortcuts);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui->actionAboutQt, &QAction::triggered, this, [this] { QMessageBox::aboutQt(this); });
     connect(speciesModel, &SpeciesModel::imageChanged, this, &MainWindow::updateImageFromSpecies);
 
     setupMapper();
@@ -176,6 +184,12 @@ QString MainWindow::lastfolder()
     return settings.value(QString::fromLatin1(lastFolderKey), QDir::homePath()).toString();
 }
 
+QString MainWindow::settingsFileName()
+{
+    return QSettings(QString::fromLatin1(organisationName), QString::fromLatin1(applicationName))
+        .fileName();
+}
+
 void MainWindow::setupMapper()
 {
     mapper->setModel(speciesModel);
@@ -204,6 +218,10 @@ void MainWindow::setupUndoActions()
     redo->setObjectName(QStringLiteral("actionRedo"));
     undo->setShortcut(QKeySequence::Undo);
     redo->setShortcut(QKeySequence::Redo);
+    // The name that stays while the text names the next step, for the table
+    // of shortcuts.
+    undo->setIconText(tr("Undo"));
+    redo->setIconText(tr("Redo"));
     undo->setIcon(QIcon(QStringLiteral(":/icons/resources/edit-undo.svg")));
     redo->setIcon(QIcon(QStringLiteral(":/icons/resources/edit-redo.svg")));
     // Through the document, which takes up points typed and not yet taken

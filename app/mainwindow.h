@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "app/recentfiles.h"
 #include "document/speciesdocument.h"
 
 #include <QJsonObject>
@@ -19,6 +20,7 @@ class LoadProgress;
 class QAction;
 class QCloseEvent;
 class QDataWidgetMapper;
+class QDialog;
 class QDragEnterEvent;
 class QDropEvent;
 class QJsonDocument;
@@ -26,6 +28,7 @@ class QLabel;
 class QMdiSubWindow;
 class QNetworkAccessManager;
 class QNetworkReply;
+class ShortcutsDialog;
 class SpeciesModel;
 class SpectrumComparison;
 class SpectrumWindow;
@@ -94,10 +97,20 @@ private slots:
     void selectSpeciesFolder();
     void loadPreviousSpeciesFile();
     void loadNextSpeciesFile();
+    // Species > Open Recent, filled from the settings each time it opens
+    // (mainwindow_recent.cpp).
+    void showRecentFiles();
+    void openRecentFile(const QString& path);
+    // The Help menu (mainwindow_help.cpp).
+    void showQuickGuide();
+    void showKeyboardShortcuts();
+    void showAbout();
 
 private:
     // The title for the document's path and mark.
     void showWindowTitle();
+    // Where the settings are kept, for the About box.
+    static QString settingsFileName();
     void setupMapper();
     void updateImageFromSpecies();
 
@@ -243,6 +256,10 @@ private:
     // one once the save succeeds.
     QString saveAsName;
     bool lastSaveSucceeded = false;
+    // Made on first use and kept, so that it shows where it was left.
+    QDialog* quickGuide = nullptr;
+    QPointer<ShortcutsDialog> shortcutsDialog;
+    RecentFiles recentFiles;
 };
 
 #endif // MAINWINDOW_H

@@ -172,6 +172,7 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     }
     showOpenedDocument();
     setlastfolder(fileName);
+    recentFiles.add(fileName);
     return true;
 }
 
@@ -293,6 +294,7 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     switch (result.outcome) {
     case SpeciesDocument::OpenResult::Opened:
         showOpenedDocument();
+        recentFiles.add(fileName);
         return true;
     case SpeciesDocument::OpenResult::NotOpened:
         QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
@@ -359,6 +361,7 @@ void MainWindow::showSaveOutcome(const SpeciesDocument::SaveResult& result)
     fileChangedBar->hide();
     // The document itself tells whether it changed while it was written.
     showWindowTitle();
+    recentFiles.add(openDocument->path());
     showDocumentFindings(result.findings);
     statusBar()->showMessage(tr("Saved"));
     QTimer::singleShot(savedMessageMs, this, [this] {
