@@ -6,9 +6,9 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 namespace {
 
@@ -78,37 +78,6 @@ Span trimmed(const char* begin, const char* end)
     return {begin, end};
 }
 
-// Calls field(index, span) for each field of the line [p, end), trimmed of
-// white space, until it returns false. Separators between double quotes
-// don't split.
-template<typename Field>
-void forEachField(const char* p, const char* const end, Separator separator, Field&& field)
-{
-    if (separator == Separator::Spaces) {
-        for (int index = 0;; ++index) {
-            p = skipBlanks(p, end);
-            if (p == end)
-                return;
-            const char* const begin = p;
-            bool quoted = false;
-            for (; p != end && (quoted || !isBlank(*p)); ++p)
-                quoted ^= *p == '"';
-            if (!field(index, Span{begin, p}))
-                return;
-        }
-    }
-    const char split = separatorChar(separator);
-    for (int index = 0;; ++index) {
-        const char* const begin = p;
-        bool quoted = false;
-        for (; p != end && (quoted || *p != split); ++p)
-            quoted ^= *p == '"';
-        if (!field(index, trimmed(begin, p)) || p == end)
-            return;
-        ++p;
-    }
-}
-
 Span unquoted(Span span)
 {
     if (span.end - span.begin >= 2 && *span.begin == '"' && span.end[-1] == '"')
@@ -146,6 +115,141 @@ bool parseField(Span field, bool decimalComma, double* value)
     }
     return PointText::parseNumber(QStringView(buffer, length), value);
 }
+
+// Powers of ten that a double holds exactly.
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int maxExactPower = 22;
+constexpr std::uint64_t maxExactMantissa = std::uint64_t(1) << 53;
+constexpr int maxMantissaDigits = 19; // still fit in 64 bits
+constexpr int exponentCap = 100000;   // beyond every double; keeps the sum from overflowing
+
+constexpr bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number at *cursor in plain decimal notation,
+// [+-]?digits*(point digits*)?([eE][+-]?digits+)? with a digit at least,
+// when it is an exact mantissa times or divided by an exact power of ten:
+// one correctly rounded operation, the one PointText::parseNumber computes
+// for it. *cursor moves past it; false, and *cursor left, for anything else.
+bool scanPlainNumber(const char** cursor, const char* end, char point, double* value)
+{
+    const char* p = *cursor;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t mantissa = 0; // wraps past maxMantissaDigits, and is then not used
+    const char* const integerDigits = p;
+    for (; p != end && isDigit(*p); ++p)
+        mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+    qsizetype digits = p - integerDigits;
+    qsizetype fractionDigits = 0;
+    if (p != end && *p == point) {
+        const char* const fraction = ++p;
+        for (; p != end && isDigit(*p); ++p)
+            mantissa = mantissa * 10 + std::uint64_t(*p - '0');
+        fractionDigits = p - fraction;
+        digits += fractionDigits;
+    }
+    if (digits == 0 || digits > maxMantissaDigits || mantissa > maxExactMantissa)
+        return false;
+    int exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '+' || *p == '-')) {
+            negativeExponent = *p == '-';
+            ++p;
+        }
+        const char* const exponentDigits = p;
+        for (; p != end && isDigit(*p); ++p) {
+            if (exponent < exponentCap)
+                exponent = exponent * 10 + (*p - '0');
+        }
+        if (p == exponentDigits)
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    // fractionDigits is at most maxMantissaDigits here.
+    const int power = exponent - int(fractionDigits);
+    if (power < -maxExactPower || power > maxExactPower)
+        return false;
+    const double magnitude = power < 0 ? double(mantissa) / exactPowersOfTen[-power]
+                                       : double(mantissa) * exactPowersOfTen[power];
+    *value = negative ? -magnitude : magnitude;
+    *cursor = p;
+    return true;
+}
+
+// The fields of a line one by one, trimmed of white space. Separators
+// between double quotes don't split.
+class FieldCursor
+{
+public:
+    FieldCursor(Span line, Separator separator)
+        : m_p(line.begin), m_end(line.end), m_separator(separatorChar(separator))
+    {
+    }
+
+    // The next field; false past the last.
+    bool next(Span* field)
+    {
+        if (m_separator == '\0')
+            m_p = skipBlanks(m_p, m_end);
+        if (m_done || (m_separator == '\0' && m_p == m_end))
+            return false;
+        const char* const begin = m_p;
+        bool quoted = false;
+        for (; m_p != m_end && (quoted || !endsField(*m_p)); ++m_p)
+            quoted ^= *m_p == '"';
+        *field = trimmed(begin, m_p);
+        passSeparator();
+        return true;
+    }
+
+    // The next field as a number (parseField); false past the last field
+    // too. The plain decimal form, nearly every field of a table, is
+    // converted as it is scanned.
+    bool nextNumber(bool decimalComma, double* value)
+    {
+        const char* p = skipBlanks(m_p, m_end);
+        if (!m_done && scanPlainNumber(&p, m_end, decimalComma ? ',' : '.', value)) {
+            const char* const after = skipBlanks(p, m_end);
+            if (after == m_end || (m_separator != '\0' ? *after == m_separator : after != p)) {
+                m_p = after;
+                passSeparator();
+                return true;
+            }
+        }
+        Span field{};
+        return next(&field) && parseField(field, decimalComma, value);
+    }
+
+private:
+    bool endsField(char c) const { return m_separator == '\0' ? isBlank(c) : c == m_separator; }
+
+    // Past the separator at m_p, or done at the end of a line of separators.
+    void passSeparator()
+    {
+        if (m_separator == '\0')
+            return;
+        if (m_p == m_end)
+            m_done = true;
+        else
+            ++m_p;
+    }
+
+    const char* m_p;
+    const char* const m_end;
+    const char m_separator; // '\0' for runs of spaces and tabs
+    bool m_done = false;
+};
 
 bool isComment(Span line)
 {
@@ -199,20 +303,21 @@ private:
 // least two (trailing empty fields not counted), else 0.
 int rowWidth(Span line, Format format)
 {
+    FieldCursor fields(line, format.separator);
     int count = 0;
     int empties = 0; // since the last number
-    bool numbers = true;
-    forEachField(line.begin, line.end, format.separator, [&](int, Span field) {
+    Span field{};
+    while (fields.next(&field)) {
         if (field.empty()) {
             ++empties;
-            return true;
+            continue;
         }
         double value = 0;
-        numbers = empties == 0 && parseField(field, format.decimalComma, &value);
+        if (empties > 0 || !parseField(field, format.decimalComma, &value))
+            return 0;
         ++count;
-        return numbers;
-    });
-    return numbers && count >= 2 ? count : 0;
+    }
+    return count >= 2 ? count : 0;
 }
 
 // Whether any format could read the line as a row: after white space and a
@@ -265,10 +370,10 @@ int rowFormat(Span line, LineCursor following, Format* format)
 QStringList namesOf(Span line, Separator separator)
 {
     QStringList names;
-    forEachField(line.begin, line.end, separator, [&](int, Span field) {
+    FieldCursor fields(line, separator);
+    Span field{};
+    while (fields.next(&field))
         names.append(QString::fromUtf8(field.begin, field.end - field.begin));
-        return true;
-    });
     while (!names.isEmpty() && names.back().isEmpty())
         names.removeLast();
     for (QString& name : names) {
@@ -375,18 +480,30 @@ TableReader::Result TableReader::read(const Options& options) const
             ++comments;
             continue;
         }
-        Span fields[2] = {};
-        forEachField(line.begin, line.end, format.separator, [&](int index, Span field) {
-            if (index == xIndex)
-                fields[0] = field;
-            if (index == yIndex)
-                fields[1] = field;
-            return index < lastIndex;
-        });
+        FieldCursor fields(line, format.separator);
         double x = 0;
         double y = 0;
-        const bool xRead = parseField(fields[0], format.decimalComma, &x);
-        if (xRead && parseField(fields[1], format.decimalComma, &y)) {
+        bool xRead = false;
+        bool yRead = false;
+        Span skippedField{};
+        for (int index = 0; index <= lastIndex; ++index) {
+            if (index != xIndex && index != yIndex) {
+                if (!fields.next(&skippedField))
+                    break;
+                continue;
+            }
+            double value = 0;
+            const bool number = fields.nextNumber(format.decimalComma, &value);
+            if (index == xIndex) {
+                xRead = number;
+                x = value;
+            }
+            if (index == yIndex) {
+                yRead = number;
+                y = value;
+            }
+        }
+        if (xRead && yRead) {
             points.append(QPointF(x, y));
             continue;
         }

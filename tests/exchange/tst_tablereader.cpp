@@ -307,6 +307,17 @@ void TestTableReader::numbersAsPointText_data()
     QTest::newRow("long mantissa") << "0.1000000000000000055511151231257827021181583404541015625";
     QTest::newRow("longer than the buffer")
         << "3.14159265358979323846264338327950288419716939937510582097494459230781640628";
+    QTest::newRow("largest exact power") << "9007199254740992e22";
+    QTest::newRow("beyond the exact powers") << "1e23";
+    QTest::newRow("smallest exact power") << "1.5e-22";
+    QTest::newRow("below the exact powers") << "15e-24";
+    QTest::newRow("mantissa beyond 2^53") << "9007199254740993";
+    QTest::newRow("twenty digits") << "12345678901234567890";
+    QTest::newRow("leading zeros") << "0000000000000000000001.25";
+    QTest::newRow("long exponent") << "1e-0000000000000000000000003";
+    QTest::newRow("no digit") << ".e1";
+    QTest::newRow("sign alone") << "+";
+    QTest::newRow("letter after the number") << "1e5x";
     QTest::newRow("word") << "nan";
     QTest::newRow("infinity") << "-inf";
     QTest::newRow("hexadecimal") << "0x1p3";
@@ -317,7 +328,8 @@ void TestTableReader::numbersAsPointText_data()
 }
 
 // Whatever the point text makes of a token, a table field makes of it, with a
-// decimal point or a decimal comma.
+// decimal point or a decimal comma, followed by a separator or at the end of
+// its line.
 void TestTableReader::numbersAsPointText()
 {
     QFETCH(QString, token);
@@ -327,12 +339,22 @@ void TestTableReader::numbersAsPointText()
     QString commaToken = token;
     commaToken.replace(u'.', u',');
     for (const QString& field : {token, commaToken}) {
-        const QByteArray bytes = "0;0\n0;" + field.toUtf8() + "\n";
-        const TableReader::Result result = readColumns(bytes);
-        QVERIFY2(result.succeeded(), qPrintable(result.error));
-        QCOMPARE(result.points.size(), number ? 2 : 1);
-        if (number)
-            QCOMPARE(bitsOf(result.points[1].y()), bitsOf(expected));
+        for (const char* separator : {";", "\t", " ", ","}) {
+            if (field.contains(u',') && *separator == ',')
+                continue;
+            const QByteArray s(separator);
+            const QByteArray f = field.toUtf8();
+            const QByteArray bytes =
+                "0" + s + "0" + s + "0\n0" + s + f + s + "0\n0" + s + "0" + s + f + "\n";
+            const TableReader::Result result = readColumns(bytes, 2, 3);
+            const QByteArray where = "separator '" + s + "', field " + f;
+            QVERIFY2(result.succeeded(), where.constData());
+            QVERIFY2(result.points.size() == (number ? 3 : 1), where.constData());
+            if (number) {
+                QCOMPARE(bitsOf(result.points[1].x()), bitsOf(expected));
+                QCOMPARE(bitsOf(result.points[2].y()), bitsOf(expected));
+            }
+        }
     }
 }
 
