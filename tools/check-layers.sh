@@ -3,9 +3,9 @@
 # widgets/, database/ and exchange/ never include or link anything of app/,
 # the document shows no dialog (it returns what went wrong to the window), and
 # the Core-only libraries (the point numerics, the tag filter, the file
-# writer, the database compiler and the readers of exchanged files) never come
-# to need Gui, Widgets or Charts, by a link or by an include. Prints one line
-# per breach and fails; prints nothing when all is well.
+# writer, the database compiler and the readers of other programs' spectra)
+# never come to need Gui, Widgets or Charts, by a link or by an include.
+# Prints one line per breach and fails; prints nothing when all is well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
