@@ -109,6 +109,9 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(ui->actionNew, &QAction::triggered, this, [this] { createNewSpectrumWindow(); });
     connect(ui->actionLoadSpectrum, &QAction::triggered, this, &MainWindow::loadJSONSpectrum);
     connect(ui->actionSaveSpectrumAs, &QAction::triggered, this, &MainWindow::saveSpectrumToFile);
+    connect(ui->actionImportSpectrum, &QAction::triggered, this, &MainWindow::importSpectrum);
+    connect(ui->actionExportChart, &QAction::triggered, this, &MainWindow::exportChart);
+    connect(ui->actionExportPoints, &QAction::triggered, this, &MainWindow::exportPoints);
     connect(ui->actionCopy, &QAction::triggered, this, &MainWindow::copySpectrumToClipboard);
     connect(ui->actionPaste, &QAction::triggered, this, &MainWindow::pasteSpectrumFromClipboard);
     connect(ui->actionCompareSpectra, &QAction::triggered, this,

@@ -221,6 +221,18 @@ private:
     // The Edit menu's Undo and Redo, which take up typing not yet taken up first.
     void setupUndoActions();
 
+    // Spectra from and to other programs' files (mainwindow_exchange.cpp).
+    // The import reads a JCAMP-DX file or a table, asks for the block or the
+    // columns where there is a choice, tells what it read and adds the
+    // spectrum as one step; false when it added none.
+    void importSpectrum();
+    bool importSpectrumFile(const QString& path);
+    void exportChart();
+    void exportPoints();
+    // Writes the bytes in place of the file only once all of them are
+    // written; on failure a box names the file and the reason.
+    bool writeExportFile(const QString& path, const QByteArray& bytes);
+
     // The checker's findings on the open document after an open or a save, in
     // the status bar (mainwindow_check.cpp). The document is read from the
     // records, never from the point editors.

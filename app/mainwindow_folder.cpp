@@ -1,5 +1,6 @@
 // The main window's way through a folder of species files: Select Folder,
-// Previous and Next, and a species file dropped on the window.
+// Previous and Next, and a species file dropped on the window (another
+// program's spectrum file dropped there is imported).
 
 #include "app/mainwindow.h"
 
@@ -16,17 +17,27 @@
 #include <memory>
 
 namespace {
-// The local path of the drag's first URL when it ends in ".json", in any
-// letter case; empty otherwise. Further URLs do not count.
-QString droppedSpeciesPath(const QMimeData* data)
+// The local path of the drag's first URL; empty without one. Further URLs
+// do not count.
+QString droppedPath(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return QString();
     const QList<QUrl> urls = data->urls();
-    if (urls.isEmpty())
-        return QString();
-    const QString path = urls.first().toLocalFile();
-    return path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? path : QString();
+    return urls.isEmpty() ? QString() : urls.first().toLocalFile();
+}
+
+bool isSpeciesPath(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+}
+
+// A spectrum file of another program, imported as a new spectrum.
+bool isImportPath(const QString& path)
+{
+    static const QStringList extensions = {QStringLiteral("jdx"), QStringLiteral("dx"),
+                                           QStringLiteral("csv"), QStringLiteral("tsv")};
+    return extensions.contains(QFileInfo(path).suffix().toLower());
 }
 } // namespace
 
@@ -105,14 +116,21 @@ bool MainWindow::navigateSpeciesFiles(const QString& path, int step)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedSpeciesPath(event->mimeData()).isEmpty())
+    const QString path = droppedPath(event->mimeData());
+    if (isSpeciesPath(path) || isImportPath(path))
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QString path = droppedSpeciesPath(event->mimeData());
-    if (path.isEmpty() || !promptToSaveChanges() || !isWithinFileSizeLimit(path))
+    const QString path = droppedPath(event->mimeData());
+    if (isImportPath(path)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        importSpectrumFile(path);
+        return;
+    }
+    if (!isSpeciesPath(path) || !promptToSaveChanges() || !isWithinFileSizeLimit(path))
         return;
     // The file is only read: a source offering to move it must keep it.
     event->setDropAction(Qt::CopyAction);

@@ -57,7 +57,10 @@ void MainWindow::showAbout()
            "<p>Built with Qt %2, running on Qt %3.</p>"
            "<p><b>Reads and writes</b> species files (JSON, type \"Species v1\") and spectrum "
            "files (JSON, type \"Spectrum v1\"). <b>Writes</b> database files (JSON, type "
-           "\"Database v1\"). Structure pictures are read as PNG, JPEG, GIF, BMP or WebP and "
+           "\"Database v1\"). <b>Imports</b> spectra from JCAMP-DX files (4.24 and 5.x) "
+           "and CSV, TSV or space tables; <b>exports</b> a spectrum's points as CSV or "
+           "JCAMP-DX 5.01 and its chart as PNG, SVG or PDF. Structure pictures are read as PNG, "
+           "JPEG, GIF, BMP or WebP and "
            "stored as PNG.</p>"
            "<p><b>Settings</b> (the folder last used and the recent files):<br>%4</p>"
            "<p><b>Recovery copies</b> of changes not saved:<br>%5</p>")

@@ -80,16 +80,23 @@ def benchmark_report(command):
             return json.load(report_file)
 
 
-def run_ours_once(binary, points_file, e18_file):
+def csv_table(text):
+    """The point text as a CSV file with a header line, as a spreadsheet
+    exports it."""
+    return "energy_eV,intensity\n" + text.replace(" ", ",")
+
+
+def run_ours_once(binary, points_file, e18_file, csv_file):
     """One round of every benchmark of ours: seconds and point count per case."""
-    report = benchmark_report([binary, f"--points={points_file}", f"--points-e18={e18_file}"])
+    report = benchmark_report([binary, f"--points={points_file}", f"--points-e18={e18_file}",
+                               f"--csv={csv_file}"])
     figures = {entry["name"]: (entry["real_time"] * TIME_UNITS[entry["time_unit"]],
                                int(entry["points"]))
                for entry in report["benchmarks"]}
     return report["context"], figures
 
 
-def make_peers(points_file, e18_file):
+def make_peers(points_file, e18_file, csv_file):
     """The peers, each a function of no arguments, and the points it handles."""
     data = numpy.loadtxt(points_file)
     x = numpy.ascontiguousarray(data[:, 0])
@@ -123,6 +130,9 @@ def make_peers(points_file, e18_file):
         "pandas.read_csv(path)": (read_csv(points_file), count),
         "numpy.loadtxt(e18 path)": (lambda: numpy.loadtxt(e18_file), count),
         "pandas.read_csv(e18 path)": (read_csv(e18_file), count),
+        # Told the separator and the header line, which ours finds itself.
+        "numpy.loadtxt(csv path)":
+            (lambda: numpy.loadtxt(csv_file, delimiter=",", skiprows=1), count),
         "numpy.interp": (interp, steps + 1),
         "numpy.savetxt(%.3f %.2f)": (savetxt, count),
         "f-string join": (fstring_join, count),
@@ -144,6 +154,7 @@ COMPARISONS = [
     ("write_fixed_text", "f-string join", "write-fixed-text vs f-string join"),
     ("normalize", "numpy normalize + f-string join", "normalize vs numpy + f-string join"),
     ("clean_html_1M", "copy_1M", "clean-html-1M vs copy"),
+    ("import_csv_1M", "numpy.loadtxt(csv path)", "import-csv-1M vs numpy.loadtxt(path)"),
 ]
 
 
@@ -436,17 +447,21 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         points_file = os.path.join(folder, "points.txt")
         e18_file = os.path.join(folder, "points-e18.txt")
+        csv_file = os.path.join(folder, "points.csv")
+        text = point_text(POINT_COUNT)
         with open(points_file, "w") as out:
-            out.write(point_text(POINT_COUNT))
+            out.write(text)
+        with open(csv_file, "w") as out:
+            out.write(csv_table(text))
         # numpy's own default notation, as numpy.savetxt writes a spectrum.
         numpy.savetxt(e18_file, numpy.loadtxt(points_file))
-        peers = make_peers(points_file, e18_file)
+        peers = make_peers(points_file, e18_file, csv_file)
 
         rounds = {}
         counts = {}
         context = None
         for _ in range(arguments.rounds):
-            context, ours = run_ours_once(arguments.ours, points_file, e18_file)
+            context, ours = run_ours_once(arguments.ours, points_file, e18_file, csv_file)
             for name, (seconds, count) in ours.items():
                 rounds.setdefault(name, []).append(seconds)
                 counts[name] = count

@@ -1,15 +1,17 @@
 // Benchmarks of what a user waits for in the spectrum data layer, each case
 // run the way the user's action runs it.
 //
-//   quorvel-bench --points=FILE [--points-e18=FILE] [Google Benchmark flags]
+//   quorvel-bench --points=FILE [--points-e18=FILE] [--csv=FILE]
+//                 [Google Benchmark flags]
 //
 // FILE holds point text, one "energy intensity" line per point (the text a
 // scientist pastes or types); --points-e18 a second file in numpy's default
-// "%.18e" notation. bench/compare_peers.py writes both files, runs this
-// program and the Python peers on them in interleaved rounds, and prints the
-// ratios.
+// "%.18e" notation; --csv the same points as a CSV file with a header line,
+// to import. bench/compare_peers.py writes the files, runs this program and
+// the Python peers on them in interleaved rounds, and prints the ratios.
 
 #include "bench/benchapplication.h"
+#include "exchange/tablereader.h"
 #include "spectrum/numberformat.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrummath.h"
@@ -92,6 +94,24 @@ void registerTextToPoints(const char* name, const Data& data)
             benchmark::DoNotOptimize(points.data());
         }
         setPointCount(state, std::size_t(data.points.size()));
+    })->Unit(benchmark::kMillisecond);
+}
+
+// A table imported from disk: the file read, its layout found and its points
+// taken in eV, as an import of a table takes them.
+void registerImportCsv(const QString& path, qsizetype count)
+{
+    benchmark::RegisterBenchmark("import_csv_1M", [path, count](benchmark::State& state) {
+        for (auto _ : state) {
+            QFile in(path);
+            if (!in.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("cannot read the table");
+                return;
+            }
+            const TableReader::Result result = TableReader(in.readAll()).read({1, 2, QString()});
+            benchmark::DoNotOptimize(result.points.data());
+        }
+        setPointCount(state, std::size_t(count));
     })->Unit(benchmark::kMillisecond);
 }
 
@@ -238,11 +258,12 @@ int main(int argc, char** argv)
 {
     const QString pointsFile = takeOption("--points=", &argc, argv);
     const QString e18File = takeOption("--points-e18=", &argc, argv);
+    const QString csvFile = takeOption("--csv=", &argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     if (pointsFile.isEmpty()) {
-        std::fprintf(stderr, "usage: %s --points=FILE [--points-e18=FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --points=FILE [--points-e18=FILE] [--csv=FILE]\n", argv[0]);
         return 2;
     }
     // The editors are real widgets, never shown.
@@ -261,6 +282,15 @@ int main(int argc, char** argv)
         e18 = std::make_unique<Data>(makeData(text));
     }
     registerBenchmarks(fixed, e18.get());
+    if (!csvFile.isEmpty()) {
+        QFile file(csvFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(csvFile));
+            return 1;
+        }
+        registerImportCsv(csvFile,
+                          TableReader(file.readAll()).read({1, 2, QString()}).points.size());
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -106,6 +106,11 @@ SpectrumWindow::~SpectrumWindow()
     delete ui;
 }
 
+SpectrumChartView* SpectrumWindow::chartView() const
+{
+    return ui->chartSpectrum;
+}
+
 QJsonObject SpectrumWindow::toJson() const
 {
     return model->toJson();

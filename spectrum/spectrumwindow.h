@@ -7,6 +7,7 @@
 
 class QDataWidgetMapper;
 class QPaintEvent;
+class SpectrumChartView;
 class SpectrumModel;
 
 namespace Ui {
@@ -32,6 +33,7 @@ public:
     bool isSimulation() const;
     void updateChart();
     SpectrumModel* spectrumModel() const { return model; }
+    SpectrumChartView* chartView() const;
 
     int spectrumType() const;
     void setSpectrumType(int type);

@@ -1,19 +1,19 @@
 #!/bin/bash
 # Layers point down. The libraries of document/, spectrum/, species/,
-# widgets/ and database/ never include or link anything of app/, the document
-# shows no dialog (it returns what went wrong to the window), and the Core-only
-# libraries (the point numerics, the tag filter, the file writer and the
-# database compiler) never come to need Gui, Widgets or Charts, by a link or
-# by an include. Prints one line per breach and fails; prints nothing when all
-# is well.
+# widgets/, database/ and exchange/ never include or link anything of app/,
+# the document shows no dialog (it returns what went wrong to the window), and
+# the Core-only libraries (the point numerics, the tag filter, the file
+# writer, the database compiler and the readers of other programs' spectra)
+# never come to need Gui, Widgets or Charts, by a link or by an include.
+# Prints one line per breach and fails; prints nothing when all is well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-lower_folders="document spectrum species widgets database"
+lower_folders="document spectrum species widgets database exchange"
 # The layer that returns its results to the window instead of showing them.
 silent_folders="document"
 dialog_headers="QMessageBox QFileDialog QProgressDialog QInputDialog QErrorMessage"
-core_only="quorvel_spectrum_core quorvel_richtext quorvel_fileio quorvel_database_core"
+core_only="quorvel_spectrum_core quorvel_richtext quorvel_fileio quorvel_database_core quorvel_exchange_core"
 gui_modules="QtGui QtWidgets QtCharts QtOpenGL QtOpenGLWidgets QtSvg QtSvgWidgets QtPrintSupport"
 gui_link_pattern='^Qt6::(Gui|Widgets|Charts|OpenGL|OpenGLWidgets|Svg|SvgWidgets|PrintSupport)$'
 qt_include=/usr/include/x86_64-linux-gnu/qt6

@@ -6,9 +6,10 @@
 
 QString SaveFileDialog::getSaveFileName(QWidget* parent, const QString& caption,
                                         const QString& start, const QString& filter,
-                                        const Completion& complete)
+                                        const Completion& complete, QString* selectedFilter)
 {
-    const QString typed = QFileDialog::getSaveFileName(parent, caption, start, filter);
+    const QString typed =
+        QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter);
     // A name chosen as it is there, an old file to replace, say, stays.
     if (typed.isEmpty() || QFileInfo::exists(typed))
         return typed;

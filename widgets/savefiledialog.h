@@ -21,9 +21,11 @@ public:
     using Completion = std::function<QString(const QString& typed)>;
 
     // The completed name; empty when the dialog was cancelled (nothing is
-    // completed then) or the user would not replace the file.
+    // completed then) or the user would not replace the file. The filter
+    // chosen is in *selectedFilter (when given) before complete runs.
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& start,
-                                   const QString& filter, const Completion& complete);
+                                   const QString& filter, const Completion& complete,
+                                   QString* selectedFilter = nullptr);
 };
 
 #endif // SAVEFILEDIALOG_H

@@ -211,7 +211,8 @@ void TestHelp::about()
     for (const QString& expected :
          {QStringLiteral("QUORVEL Entry Edit " PROJECT_VERSION), QString::fromLatin1(qVersion()),
           QStringLiteral("Species v1"), QStringLiteral("Spectrum v1"),
-          QStringLiteral("Database v1"), settings, recovery})
+          QStringLiteral("Database v1"), QStringLiteral("JCAMP-DX 5.01"),
+          QStringLiteral("PNG, SVG or PDF"), settings, recovery})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
 }
 

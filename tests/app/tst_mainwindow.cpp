@@ -214,7 +214,8 @@ void TestMainWindow::menusAndToolBar()
     QCOMPARE(
         actionNames(spectrum),
         QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum", "actionSaveSpectrumAs",
-                     "|", "actionCopy", "actionPaste", "|", "actionCompareSpectra"}));
+                     "|", "actionImportSpectrum", "actionExportChart", "actionExportPoints", "|",
+                     "actionCopy", "actionPaste", "|", "actionCompareSpectra"}));
 
     const auto* toolBar = fixture.window()->findChild<QToolBar*>("toolBar");
     QVERIFY(toolBar);
