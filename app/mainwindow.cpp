@@ -111,6 +111,8 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(ui->actionPaste, &QAction::triggered, this, &MainWindow::pasteSpectrumFromClipboard);
     connect(ui->actionCompareSpectra, &QAction::triggered, this,
             &MainWindow::showSpectrumComparison);
+    connect(ui->actionCreateDatabase, &QAction::triggered, this,
+            qOverload<>(&MainWindow::createSpeciesDatabase));
     connect(ui->actionSelectFolder, &QAction::triggered, this, &MainWindow::selectSpeciesFolder);
     connect(ui->actionPreviousFile, &QAction::triggered, this,
             &MainWindow::loadPreviousSpeciesFile);
