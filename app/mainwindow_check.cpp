@@ -1,6 +1,7 @@
 // The checker's findings on the open document: after an open and after a
 // save, a count in the status bar with the list in its tool tip, and nothing
-// when there are none. Neither path changes otherwise.
+// when there are none. Neither path changes otherwise. The editor's check
+// makes no notes: a key left out is read as empty, which the form shows.
 
 #include "app/mainwindow.h"
 

@@ -108,8 +108,8 @@ void TestDocumentCheck::findingsAfterOpen_data()
                        "warning: Dataset2: energies not in ascending order: lines 2 and 3 are "
                        "below the lines before them"};
     QTest::newRow("a spectrum without points")
-        << changed(complete, "Dataset1/E", QJsonArray()) << "Check: 1 error"
-        << QStringList{"error: Dataset1: no points"};
+        << changed(complete, "Dataset1/E", QJsonArray()) << "Check: 1 warning"
+        << QStringList{"warning: Dataset1: no points"};
     // The record writers keep these, so a save would write them as they are.
     QTest::newRow("kept tags in other forms")
         << changed(complete, "Species/Name", "a<br/>b<sub>2") << "Check: 1 error"

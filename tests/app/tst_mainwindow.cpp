@@ -180,7 +180,7 @@ void TestMainWindow::menusAndToolBar()
     QCOMPARE(actionNames(edit), QStringList({"actionUndo", "actionRedo"}));
     QCOMPARE(actionNames(species),
              QStringList({"actionLoadSpecies", "actionSaveSpecies", "actionSaveSpeciesAs", "|",
-                          "actionClean", "actionExit"}));
+                          "actionCreateDatabase", "|", "actionClean", "actionExit"}));
     QCOMPARE(
         actionNames(spectrum),
         QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum", "actionSaveSpectrumAs",
