@@ -120,6 +120,7 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(speciesModel, &SpeciesModel::imageChanged, this, &MainWindow::updateImageFromSpecies);
 
     setupMapper();
+    watchFieldFaults();
 
     // The form's fields refuse drops, so a file dropped anywhere on the
     // window reaches the window itself.

@@ -217,6 +217,11 @@ private:
     void checkOpenDocument();
     void showDocumentFindings(const CompendiumChecker& checker);
     void clearDocumentFindings();
+    // The form's fields whose value would be lost or misread on a save show
+    // why on themselves, as the user types (mainwindow_check.cpp).
+    void watchFieldFaults();
+    void showCasNumberFault();
+    void showMassFault();
 
     // Stepping through a folder's species files (mainwindow_folder.cpp).
     bool navigateSpeciesFiles(const QString& path, int step);
