@@ -116,6 +116,8 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(ui->actionPaste, &QAction::triggered, this, &MainWindow::pasteSpectrumFromClipboard);
     connect(ui->actionCompareSpectra, &QAction::triggered, this,
             &MainWindow::showSpectrumComparison);
+    connect(ui->actionCreateDatabase, &QAction::triggered, this,
+            qOverload<>(&MainWindow::createSpeciesDatabase));
     connect(ui->actionSelectFolder, &QAction::triggered, this, &MainWindow::selectSpeciesFolder);
     connect(ui->actionPreviousFile, &QAction::triggered, this,
             &MainWindow::loadPreviousSpeciesFile);
@@ -129,6 +131,7 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(speciesModel, &SpeciesModel::imageChanged, this, &MainWindow::updateImageFromSpecies);
 
     setupMapper();
+    watchFieldFaults();
 
     // The form's fields refuse drops, so a file dropped anywhere on the
     // window reaches the window itself.

@@ -68,6 +68,9 @@ public:
                              const QString& version, const QString& databaseName,
                              const QString& title, bool compact, bool* cancelled = nullptr,
                              QString* outputFailure = nullptr);
+    // The database dialog with these species files in its list, in this
+    // order, in place of those it held, then the compile as the menu runs it.
+    void createSpeciesDatabase(const QStringList& files);
 
     // How long a picture download may go without receiving anything, and how
     // long it may take in all, before it is given up; tests shorten them.
@@ -239,6 +242,11 @@ private:
     void checkOpenDocument();
     void showDocumentFindings(const CompendiumChecker& checker);
     void clearDocumentFindings();
+    // The form's fields whose value would be lost or misread on a save show
+    // why on themselves, as the user types (mainwindow_check.cpp).
+    void watchFieldFaults();
+    void showCasNumberFault();
+    void showMassFault();
 
     // Stepping through a folder's species files (mainwindow_folder.cpp).
     bool navigateSpeciesFiles(const QString& path, int step);
@@ -257,6 +265,8 @@ private:
     // The progress of the open under way, made once its building takes long.
     std::unique_ptr<LoadProgress> buildProgress;
     // Made on first use and kept, so the next run shows the values left in it.
+    // Made on first use and kept, so that it keeps its values across runs.
+    CreateDatabase* createSpeciesDatabaseDialog();
     CreateDatabase* createDatabaseDialog = nullptr;
     // Made on the first findings shown.
     QLabel* labelFindings = nullptr;

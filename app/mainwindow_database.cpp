@@ -4,6 +4,7 @@
 #include "database/databasecompiler.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -12,10 +13,28 @@ namespace {
 constexpr int progressDelayMs = 500;
 } // namespace
 
+void MainWindow::createSpeciesDatabase(const QStringList& files)
+{
+    createSpeciesDatabaseDialog()->setFiles(files);
+    createSpeciesDatabase();
+}
+
+CreateDatabase* MainWindow::createSpeciesDatabaseDialog()
+{
+    // "Add species" starts among the open file's neighbours.
+    if (!createDatabaseDialog)
+        createDatabaseDialog = new CreateDatabase(
+            this, [this] { return lastfolder(); },
+            [this] {
+                const QString path = openDocument->path();
+                return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+            });
+    return createDatabaseDialog;
+}
+
 void MainWindow::createSpeciesDatabase()
 {
-    if (!createDatabaseDialog)
-        createDatabaseDialog = new CreateDatabase(this, [this] { return lastfolder(); });
+    createSpeciesDatabaseDialog();
     if (createDatabaseDialog->exec() != QDialog::Accepted)
         return;
     const QStringList files = createDatabaseDialog->myfiles();

@@ -6,10 +6,11 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
-bool CheckCommandLine::run(const QStringList& filesOrFolders, bool json, QTextStream& out,
-                           QTextStream& err)
+bool CheckCommandLine::run(const QStringList& filesOrFolders, bool json, bool strict,
+                           QTextStream& out, QTextStream& err)
 {
-    CompendiumChecker checker;
+    CompendiumChecker checker(strict ? CompendiumChecker::Notes::Reported
+                                     : CompendiumChecker::Notes::Left);
     for (const QString& path : CompendiumChecker::speciesFilePaths(filesOrFolders))
         checker.checkFile(path);
     if (json) {

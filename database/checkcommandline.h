@@ -8,7 +8,7 @@ class QTextStream;
 
 // The checking mode of the headless database compiler:
 //
-//   quorvel-compile-database --check [--json] FILE_OR_FOLDER...
+//   quorvel-compile-database --check [--strict] [--json] FILE_OR_FOLDER...
 //
 // It reads every species file given, and the ".json" files of every folder
 // given, as the editor would, and writes nothing.
@@ -20,8 +20,9 @@ public:
     // Prints one line per finding, "path: severity: message" escaped as
     // LineEscape does, then the summary, all to out; with json, the findings
     // as one JSON array to out and the summary to err, so that out holds the
-    // JSON alone. True when some file was checked and no finding is an error.
-    static bool run(const QStringList& filesOrFolders, bool json, QTextStream& out,
+    // JSON alone. With strict, the notes too. True when some file was checked
+    // and no finding is an error.
+    static bool run(const QStringList& filesOrFolders, bool json, bool strict, QTextStream& out,
                     QTextStream& err);
 };
 

@@ -204,13 +204,24 @@ QStringList undecodedJsonFiles(const QString& folder)
     return paths;
 }
 
+QString severityName(CompendiumChecker::Severity severity)
+{
+    switch (severity) {
+    case CompendiumChecker::Severity::Note:
+        return QStringLiteral("note");
+    case CompendiumChecker::Severity::Warning:
+        return QStringLiteral("warning");
+    case CompendiumChecker::Severity::Error:
+        break;
+    }
+    return QStringLiteral("error");
+}
+
 } // namespace
 
 QString CompendiumChecker::Finding::text() const
 {
-    return path + QStringLiteral(": ") +
-           (severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning")) +
-           QStringLiteral(": ") + message;
+    return path + QStringLiteral(": ") + severityName(severity) + QStringLiteral(": ") + message;
 }
 
 bool CompendiumChecker::Finding::operator==(const Finding& other) const
@@ -302,15 +313,25 @@ void CompendiumChecker::checkDocument(const QString& path, const QJsonObject& do
     checkNulCharacters(path, QString(), document, &made);
 }
 
-int CompendiumChecker::errorCount() const
+int CompendiumChecker::count(Severity severity) const
 {
     return int(std::count_if(found.begin(), found.end(),
-                             [](const Finding& f) { return f.severity == Severity::Error; }));
+                             [severity](const Finding& f) { return f.severity == severity; }));
+}
+
+int CompendiumChecker::errorCount() const
+{
+    return count(Severity::Error);
 }
 
 int CompendiumChecker::warningCount() const
 {
-    return int(found.size()) - errorCount();
+    return count(Severity::Warning);
+}
+
+int CompendiumChecker::noteCount() const
+{
+    return count(Severity::Note);
 }
 
 QString CompendiumChecker::summary() const
@@ -318,9 +339,12 @@ QString CompendiumChecker::summary() const
     const QString files = counted(checkedFiles, "%1 file checked", "%1 files checked");
     if (found.isEmpty())
         return tr("%1: no findings").arg(files);
-    return tr("%1: %2, %3")
-        .arg(files, counted(errorCount(), "%1 error", "%1 errors"),
-             counted(warningCount(), "%1 warning", "%1 warnings"));
+    QString text = tr("%1: %2, %3")
+                       .arg(files, counted(errorCount(), "%1 error", "%1 errors"),
+                            counted(warningCount(), "%1 warning", "%1 warnings"));
+    if (const int noted = noteCount())
+        text += tr(", %1").arg(counted(noted, "%1 note", "%1 notes"));
+    return text;
 }
 
 QJsonArray CompendiumChecker::toJson() const
@@ -328,9 +352,7 @@ QJsonArray CompendiumChecker::toJson() const
     QJsonArray array;
     for (const Finding& finding : found) {
         array.append(QJsonObject{{QStringLiteral("path"), finding.path},
-                                 {QStringLiteral("severity"), finding.severity == Severity::Error
-                                                                  ? QStringLiteral("error")
-                                                                  : QStringLiteral("warning")},
+                                 {QStringLiteral("severity"), severityName(finding.severity)},
                                  {QStringLiteral("message"), finding.message}});
     }
     return array;
@@ -338,13 +360,15 @@ QJsonArray CompendiumChecker::toJson() const
 
 void CompendiumChecker::add(const QString& path, Severity severity, const QString& message)
 {
+    if (severity == Severity::Note && notes == Notes::Left)
+        return;
     found.append({path, severity, message});
 }
 
 void CompendiumChecker::checkSpecies(const QString& path, const QJsonValue& value)
 {
     if (value.isUndefined()) {
-        add(path, Severity::Error, tr("Species: missing"));
+        add(path, Severity::Note, tr("Species: missing"));
         return;
     }
     if (!value.isObject()) {
@@ -378,7 +402,7 @@ void CompendiumChecker::checkSpecies(const QString& path, const QJsonValue& valu
     else if (!mass.isDouble())
         add(path, Severity::Error, tr("Species/Mass: %1 instead of a number").arg(typeName(mass)));
     if (!missing.isEmpty())
-        add(path, Severity::Error,
+        add(path, Severity::Note,
             tr("Species: missing %1").arg(missing.join(QStringLiteral(", "))));
 
     checkPicture(path, species.value(QStringLiteral("StructuralFormula")));
@@ -516,6 +540,11 @@ void CompendiumChecker::checkSpectrum(const QString& path, const QString& key,
     }
     for (const char* name : typeCode == simulationType ? simulationTextKeys : experimentTextKeys)
         checkText(name);
+    // The other kind's texts are read once the type is changed in the editor.
+    for (const char* name : typeCode == simulationType ? experimentTextKeys : simulationTextKeys) {
+        if (record.contains(::key(name)))
+            checkText(name);
+    }
 
     const QJsonValue line = record.value(QStringLiteral("LineSpectrum"));
     if (line.isUndefined())
@@ -524,15 +553,21 @@ void CompendiumChecker::checkSpectrum(const QString& path, const QString& key,
         add(path, Severity::Error,
             tr("%1/LineSpectrum: %2 instead of a boolean").arg(key, typeName(line)));
 
-    if (!record.contains(QStringLiteral("Spectrum"))) {
-        for (const char* name : {"E", "I"}) {
-            if (!record.contains(::key(name)))
-                missing.append(quoted(::key(name)));
-        }
-    }
     if (!missing.isEmpty())
-        add(path, Severity::Error,
+        add(path, Severity::Note,
             tr("%1: missing %2").arg(key, missing.join(QStringLiteral(", "))));
+    if (!record.contains(QStringLiteral("Spectrum"))) {
+        const bool energies = record.contains(QStringLiteral("E"));
+        const bool intensities = record.contains(QStringLiteral("I"));
+        // Half of the points is lost on a save; none at all is an empty spectrum.
+        if (energies != intensities)
+            add(path, Severity::Error,
+                tr("%1: no points: it has \"%2\" but no \"%3\"")
+                    .arg(key, energies ? QStringLiteral("E") : QStringLiteral("I"),
+                         energies ? QStringLiteral("I") : QStringLiteral("E")));
+        else if (!energies)
+            add(path, Severity::Warning, tr("%1: no points").arg(key));
+    }
     checkPoints(path, key, record);
     for (const QString& warning : otherCaseWarnings(key + u'/', record, spectrumKeys()))
         add(path, Severity::Warning, warning);
@@ -615,7 +650,7 @@ void CompendiumChecker::checkPoints(const QString& path, const QString& key,
                                    : tr("%1: lines %2 of the point text are not points"))
                 .arg(key, lineList(notPoints)));
     } else if (energies.isEmpty()) {
-        add(path, Severity::Error, tr("%1: no points").arg(key));
+        add(path, Severity::Warning, tr("%1: no points").arg(key));
         return;
     }
     QList<qsizetype> descending;

@@ -21,6 +21,10 @@
 // here can open. The editor itself reports none of this but the picture it
 // did not read and the texts too long, which it refuses to open: it reads the
 // rest as empty, zero or no picture.
+//
+// Errors are what the editor or the compiler would lose, misread or refuse;
+// warnings what is read but likely not meant; notes the keys left out that
+// the reader takes as empty, zero or false, which only a strict check reports.
 class CompendiumChecker
 {
     Q_DECLARE_TR_FUNCTIONS(CompendiumChecker)
@@ -28,9 +32,17 @@ class CompendiumChecker
 public:
     enum class Severity
     {
+        Note,
         Warning,
         Error
     };
+    enum class Notes
+    {
+        Left,
+        Reported
+    };
+
+    explicit CompendiumChecker(Notes notes = Notes::Left) : notes(notes) {}
 
     struct Finding
     {
@@ -59,14 +71,17 @@ public:
     int fileCount() const { return checkedFiles; }
     int errorCount() const;
     int warningCount() const;
+    int noteCount() const;
 
-    // "N files checked: ..." with the counts of errors and warnings.
+    // "N files checked: ..." with the counts of errors and warnings, and of
+    // notes when there are any.
     QString summary() const;
-    // The findings for scripts: one object with "path", "severity" and
-    // "message" each.
+    // The findings for scripts: one object with "path", "severity" ("error",
+    // "warning" or "note") and "message" each.
     QJsonArray toJson() const;
 
 private:
+    int count(Severity severity) const;
     void add(const QString& path, Severity severity, const QString& message);
     void checkSpecies(const QString& path, const QJsonValue& species);
     void checkSpectrum(const QString& path, const QString& key, const QJsonValue& record);
@@ -80,6 +95,7 @@ private:
     void checkUnique(const QString& path, const QString& what, const QString& value,
                      QHash<QString, QString>* seen);
 
+    Notes notes;
     QList<Finding> found;
     int checkedFiles = 0;
     // The first file of each CAS number and InChI seen, by value.

@@ -38,7 +38,11 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
            "an error or no file could be checked."));
     const QCommandLineOption json(QStringLiteral("json"),
                                   tr("With --check, print the findings as a JSON array."));
-    parser.addOptions({dbVersion, release, title, compact, output, check, json});
+    const QCommandLineOption strict(
+        QStringLiteral("strict"),
+        tr("With --check, also note the keys left out that are read as empty, zero or false; "
+           "notes do not change the exit status."));
+    parser.addOptions({dbVersion, release, title, compact, output, check, json, strict});
     parser.addPositionalArgument(
         QStringLiteral("SPECIES.json"),
         tr("The species files, in the order of their entries; with --check, species files "
@@ -69,12 +73,15 @@ CompilerCommandLine::ExitCode CompilerCommandLine::run(const QStringList& argume
             return wrong(tr("--check writes no database: leave out --output and --compact"));
         if (parser.positionalArguments().isEmpty())
             return wrong(tr("no species file or folder to check"));
-        return CheckCommandLine::run(parser.positionalArguments(), parser.isSet(json), out, err)
+        return CheckCommandLine::run(parser.positionalArguments(), parser.isSet(json),
+                                     parser.isSet(strict), out, err)
                    ? CheckedClean
                    : CheckFoundErrors;
     }
     if (parser.isSet(json))
         return wrong(tr("--json goes with --check"));
+    if (parser.isSet(strict))
+        return wrong(tr("--strict goes with --check"));
     // Required rather than defaulted: a script that forgot one would
     // otherwise get a header nobody asked for.
     for (const QCommandLineOption& required : {dbVersion, release, title, output}) {

@@ -84,6 +84,26 @@ CleanTextEdit::CleanTextEdit(QWidget* parent) : QTextEdit(parent)
 
 CleanTextEdit::~CleanTextEdit() = default;
 
+void CleanTextEdit::setFault(const QString& message)
+{
+    if (message == faultMessage)
+        return;
+    if (faultMessage.isEmpty()) {
+        plainStyleSheet = styleSheet();
+        plainToolTip = toolTip();
+    }
+    faultMessage = message;
+    if (message.isEmpty()) {
+        setStyleSheet(plainStyleSheet);
+        setToolTip(plainToolTip);
+        return;
+    }
+    // The fields' own sheets are lists of declarations, which a later one
+    // overrides.
+    setStyleSheet(plainStyleSheet + QStringLiteral(" border: 2px solid #d01010;"));
+    setToolTip(message);
+}
+
 QString CleanTextEdit::cleanedHtml() const
 {
     const QString content = extractAllowedHtmlFromDocument(document());

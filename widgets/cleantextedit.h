@@ -29,6 +29,12 @@ public:
     // inserts. False, with a beep, when it was undone.
     bool editWithinLimit(const std::function<void()>& edit, qsizetype incoming = 0);
 
+    // Shows what is wrong with the field's value on the field itself: a red
+    // frame, and the message as its tool tip. An empty message gives back
+    // the field's own frame and tool tip.
+    void setFault(const QString& message);
+    QString fault() const { return faultMessage; }
+
 signals:
     void cleanedHtmlChanged();
 
@@ -53,6 +59,10 @@ private:
     QString givenContent;
     // Inside editWithinLimit, whose check covers the edits the edit makes.
     bool limitedEdit = false;
+    // The fault shown, and the style sheet and tool tip it stands in for.
+    QString faultMessage;
+    QString plainStyleSheet;
+    QString plainToolTip;
 };
 
 #endif // CLEANTEXTEDIT_H

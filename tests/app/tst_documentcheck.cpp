@@ -8,6 +8,7 @@
 #include "tests/support/mainwindowfixture.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/testfiles.h"
+#include "widgets/cleantextedit.h"
 
 #include <QDropEvent>
 #include <QJsonDocument>
@@ -38,6 +39,8 @@ private slots:
     void spectraOutOfSightStayUnfilled();
     void cleanAndFailedOpen();
     void droppedFile();
+    void faultShownOnTheField_data();
+    void faultShownOnTheField();
 
 private:
     QString write(const QString& name, const QJsonObject& document);
@@ -108,8 +111,8 @@ void TestDocumentCheck::findingsAfterOpen_data()
                        "warning: Dataset2: energies not in ascending order: lines 2 and 3 are "
                        "below the lines before them"};
     QTest::newRow("a spectrum without points")
-        << changed(complete, "Dataset1/E", QJsonArray()) << "Check: 1 error"
-        << QStringList{"error: Dataset1: no points"};
+        << changed(complete, "Dataset1/E", QJsonArray()) << "Check: 1 warning"
+        << QStringList{"warning: Dataset1: no points"};
     // The record writers keep these, so a save would write them as they are.
     QTest::newRow("kept tags in other forms")
         << changed(complete, "Species/Name", "a<br/>b<sub>2") << "Check: 1 error"
@@ -225,6 +228,68 @@ void TestDocumentCheck::droppedFile()
                       Qt::NoModifier);
     static_cast<QObject*>(fixture.window())->event(&second);
     QCOMPARE(countShown(), "Check: 1 warning");
+}
+
+// Typed into the field of the open file, one character after another: the
+// field shows the fault of what it holds, the status bar nothing new.
+void TestDocumentCheck::faultShownOnTheField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fault");
+
+    QTest::addRow("CAS number valid") << "lineEditCAS"
+                                      << "58-08-2"
+                                      << "";
+    QTest::addRow("CAS check digit") << "lineEditCAS"
+                                     << "58-08-3"
+                                     << "58-08-3 fails its check digit";
+    QTest::addRow("CAS malformed")
+        << "lineEditCAS"
+        << "58-083"
+        << R"("58-083" is not a CAS registry number (digits-digits-check digit, as 58-08-2))";
+    QTest::addRow("mass a number") << "lineEditMass"
+                                   << "78.11"
+                                   << "";
+    QTest::addRow("mass not a number") << "lineEditMass"
+                                       << "78,11"
+                                       << R"("78,11" is not a number: it is saved as 0)";
+}
+
+void TestDocumentCheck::faultShownOnTheField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, fault);
+
+    QVERIFY(fixture.window()->loadSpeciesFile(write("benzene.json", CompleteSpecies::document())));
+    auto* edit = fixture.window()->findChild<CleanTextEdit*>(field);
+    QVERIFY(edit);
+    const QString plainSheet = edit->styleSheet();
+    const QString plainToolTip = edit->toolTip();
+    QVERIFY(edit->fault().isEmpty());
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->toPlainText(), typed);
+    QCOMPARE(edit->fault(), fault);
+    if (fault.isEmpty()) {
+        QCOMPARE(edit->styleSheet(), plainSheet);
+        QCOMPARE(edit->toolTip(), plainToolTip);
+    } else {
+        QVERIFY(edit->styleSheet().contains("border: 2px solid #d01010"));
+        QCOMPARE(edit->toolTip(), fault);
+    }
+    QCOMPARE(countShown(), QString());
+
+    // An emptied field has nothing wrong with it.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QVERIFY(edit->fault().isEmpty());
+    QCOMPARE(edit->styleSheet(), plainSheet);
+    QCOMPARE(edit->toolTip(), plainToolTip);
 }
 
 QTEST_MAIN(TestDocumentCheck)

@@ -208,7 +208,8 @@ void TestMainWindow::menusAndToolBar()
     QCOMPARE(actionNames(edit), QStringList({"actionUndo", "actionRedo"}));
     QCOMPARE(actionNames(species),
              QStringList({"actionLoadSpecies", "menuOpenRecent", "actionSaveSpecies",
-                          "actionSaveSpeciesAs", "|", "actionClean", "actionExit"}));
+                          "actionSaveSpeciesAs", "|", "actionCreateDatabase", "|", "actionClean",
+                          "actionExit"}));
     QCOMPARE(actionNames(help), QStringList({"actionQuickGuide", "actionKeyboardShortcuts", "|",
                                              "actionAbout", "actionAboutQt"}));
     QCOMPARE(

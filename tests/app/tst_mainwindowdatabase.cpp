@@ -10,12 +10,14 @@
 #include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +64,9 @@ private slots:
     void cancelledDialogDoesNothing();
     void dialogKeepsItsValuesAcrossRuns();
     void dialogStartsInTheLastFolder();
+    void menuActionOpensTheDialog();
+    void givenFilesAreCompiledInTheirOrder();
+    void addSpeciesStartsInTheOpenFilesFolder();
     void createDatabaseOptionOpensTheDialog_data();
     void createDatabaseOptionOpensTheDialog();
     void helpAndVersionNeedNoDisplay_data();
@@ -71,7 +76,9 @@ private slots:
 private:
     // Runs the window's database command: fill acts on the shown dialog, then
     // Ok is pressed; the boxes that follow are caught and given back.
-    QList<MessageBoxCatcher::Box> run(const std::function<void(CreateDatabase*)>& fill);
+    // start runs the command, by default as the menu does.
+    QList<MessageBoxCatcher::Box> run(const std::function<void(CreateDatabase*)>& fill,
+                                      const std::function<void()>& start = {});
 
     MainWindowFixture fixture;
     QString output;
@@ -91,7 +98,8 @@ void TestMainWindowDatabase::cleanup()
 }
 
 QList<MessageBoxCatcher::Box>
-TestMainWindowDatabase::run(const std::function<void(CreateDatabase*)>& fill)
+TestMainWindowDatabase::run(const std::function<void(CreateDatabase*)>& fill,
+                            const std::function<void()>& start)
 {
     std::optional<MessageBoxCatcher> catcher;
     QTimer poll;
@@ -108,7 +116,9 @@ TestMainWindowDatabase::run(const std::function<void(CreateDatabase*)>& fill)
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     poll.start();
-    if (!QMetaObject::invokeMethod(fixture.window(), "createSpeciesDatabase"))
+    if (start)
+        start();
+    else if (!QMetaObject::invokeMethod(fixture.window(), "createSpeciesDatabase"))
         return {};
     return catcher ? catcher->boxes() : QList<MessageBoxCatcher::Box>();
 }
@@ -344,6 +354,75 @@ void TestMainWindowDatabase::dialogStartsInTheLastFolder()
     QCOMPARE(fixture.window()->lastfolder(), fixture.folderPath());
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.at(0).text, "At least one species has to be added to the database.");
+}
+
+void TestMainWindowDatabase::menuActionOpensTheDialog()
+{
+    auto* action = fixture.window()->findChild<QAction*>(QStringLiteral("actionCreateDatabase"));
+    QVERIFY(action);
+    QCOMPARE(action->text(), "Create &database…");
+    auto* menu = fixture.window()->findChild<QMenu*>(QStringLiteral("menuSpecies"));
+    QVERIFY(menu->actions().contains(action));
+
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* dialog = qobject_cast<CreateDatabase*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            opened = true;
+            dialog->reject();
+        }
+    });
+    poll.start();
+    QTimer::singleShot(5000, &poll, [&] {
+        if (QApplication::activeModalWidget())
+            QApplication::activeModalWidget()->close();
+    });
+    action->trigger();
+    QVERIFY(opened);
+}
+
+// The entry point for a list made elsewhere: its files, in its order.
+void TestMainWindowDatabase::givenFilesAreCompiledInTheirOrder()
+{
+    const QStringList given{files.at(2), files.at(0)};
+    QStringList listed;
+    const QList<MessageBoxCatcher::Box> boxes = run(
+        [&](CreateDatabase* dialog) {
+            listed = dialog->myfiles();
+            const FileDialogAnswerer answerer(output);
+            dialog->setDatabase();
+        },
+        [&] { fixture.window()->createSpeciesDatabase(given); });
+    QCOMPARE(listed, given);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).title, "Success");
+
+    const QString expected = fixture.filePath(QStringLiteral("expected.json"));
+    const DatabaseCompiler::Header header{
+        "1.0", "3.0", "Compendium of photoelectron and photoion spectra", QDate::currentDate()};
+    QVERIFY(DatabaseCompiler::compile(given, expected, header, false).succeeded());
+    QCOMPARE(TestFiles::read(output), TestFiles::read(expected));
+}
+
+void TestMainWindowDatabase::addSpeciesStartsInTheOpenFilesFolder()
+{
+    QVERIFY(QDir(fixture.folderPath()).mkpath(QStringLiteral("open")));
+    const QString open =
+        SpeciesFixtures::write(QDir(fixture.filePath(QStringLiteral("open"))), "Neon");
+    QVERIFY(fixture.window()->loadSpeciesFile(open));
+    fixture.window()->setlastfolder(files.at(0));
+    QList<FileDialogAnswerer::Dialog> asked;
+    run([&](CreateDatabase* dialog) {
+        const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+        dialog->setFileList();
+        dialog->setDatabase();
+        asked = answerer.dialogs();
+    });
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).folder, fixture.filePath(QStringLiteral("open")));
+    QCOMPARE(asked.at(1).folder, fixture.folderPath());
 }
 
 void TestMainWindowDatabase::createDatabaseOptionOpensTheDialog_data()

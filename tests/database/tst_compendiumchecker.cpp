@@ -56,7 +56,8 @@ private slots:
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
-    QStringList check(const QJsonObject& document);
+    QStringList check(const QJsonObject& document,
+                      CompendiumChecker::Notes notes = CompendiumChecker::Notes::Reported);
 
     std::unique_ptr<QTemporaryDir> folder;
 };
@@ -78,9 +79,10 @@ QString TestCompendiumChecker::write(const QString& name, const QByteArray& byte
     return TestFiles::write(path, bytes) ? path : QString();
 }
 
-QStringList TestCompendiumChecker::check(const QJsonObject& document)
+QStringList TestCompendiumChecker::check(const QJsonObject& document,
+                                         CompendiumChecker::Notes notes)
 {
-    CompendiumChecker checker;
+    CompendiumChecker checker(notes);
     checker.checkFile(write(QStringLiteral("species.json"), QJsonDocument(document).toJson()));
     return withoutPaths(checker.findings());
 }
@@ -125,7 +127,7 @@ void TestCompendiumChecker::oneFault_data()
     row("no type", "Type", QJsonValue::Undefined,
         {R"(error: not a species file: it has no "Type")"});
 
-    row("no species", "Species", QJsonValue::Undefined, {"error: Species: missing"});
+    row("no species", "Species", QJsonValue::Undefined, {"note: Species: missing"});
     row("species an array", "Species", QJsonArray(),
         {"error: Species: an array instead of an object"});
     row("mass a string", "Species/Mass", "78.11",
@@ -134,7 +136,7 @@ void TestCompendiumChecker::oneFault_data()
     row("AIE null", "Species/AIE", QJsonValue::Null,
         {"error: Species/AIE: null instead of a string"});
     row("no aliases", "Species/Aliases", QJsonValue::Undefined,
-        {R"(error: Species: missing "Aliases")"});
+        {R"(note: Species: missing "Aliases")"});
     row("picture a number", "Species/StructuralFormula", 5,
         {"error: Species/StructuralFormula: a number instead of a string"});
     row("spectrum an array", "Dataset1", QJsonArray(),
@@ -152,11 +154,23 @@ void TestCompendiumChecker::oneFault_data()
     row("energies a string", "Dataset1/E", "9.2 9.3",
         {"error: Dataset1/E: a string instead of an array"});
     row("no title", "Dataset2/Title", QJsonValue::Undefined,
-        {R"(error: Dataset2: missing "Title")"});
+        {R"(note: Dataset2: missing "Title")"});
     // A simulation has no source; an experiment turned into one lacks its keys.
     row("experiment made a simulation", "Dataset1/SpectType", 4,
-        {R"(error: Dataset1: missing "LevelOfTheory", "ConvolutionFWHM", "AIE")"});
-    row("no intensities", "Dataset1/I", QJsonValue::Undefined, {R"(error: Dataset1: missing "I")"});
+        {R"(note: Dataset1: missing "LevelOfTheory", "ConvolutionFWHM", "AIE")"});
+    // Half of the points is lost; none at all is an empty spectrum.
+    row("no intensities", "Dataset1/I", QJsonValue::Undefined,
+        {R"(error: Dataset1: no points: it has "E" but no "I")"});
+    row("no energies", "Dataset1/E", QJsonValue::Undefined,
+        {R"(error: Dataset1: no points: it has "I" but no "E")"});
+    row("neither energies nor intensities", "Dataset1",
+        [] {
+            QJsonObject experiment = CompleteSpecies::experiment();
+            experiment.remove("E");
+            experiment.remove("I");
+            return experiment;
+        }(),
+        {"warning: Dataset1: no points"});
 
     row("CAS check digit", "Species/CAS", "71-43-3",
         {"error: Species/CAS: 71-43-3 fails its check digit"});
@@ -195,7 +209,7 @@ void TestCompendiumChecker::oneFault_data()
             simulation.insert("I", QJsonArray());
             return simulation;
         }(),
-        {"error: Dataset2: no points"});
+        {"warning: Dataset2: no points"});
     row("earlier form, not points", "Dataset1/Spectrum",
         QJsonArray{QJsonObject{{"E", 9.2}, {"I", 1}}, 3, QJsonObject{{"E", 9.3}}},
         {"error: Dataset1: lines 2 and 3 of the point text are not points"});
@@ -495,6 +509,24 @@ void TestCompendiumChecker::summaryAndJson()
                     {"severity", "error"},
                     {"message", R"(not a species file: it has no "Type")"}}};
     QCOMPARE(some.toJson(), expected);
+
+    // Notes only when asked for, counted apart and never as errors.
+    const QJsonObject shortened = changed(CompleteSpecies::document("D", "7732-18-5", "z"),
+                                          "Species/VIE", QJsonValue::Undefined);
+    CompendiumChecker lenient;
+    lenient.checkDocument("d.json", shortened);
+    QCOMPARE(lenient.toJson(), QJsonArray());
+    CompendiumChecker strict(CompendiumChecker::Notes::Reported);
+    strict.checkDocument("d.json", shortened);
+    strict.checkDocument("b.json", changed(CompleteSpecies::document("B", "50-00-0", "x"),
+                                           "Dataset1/E", QJsonArray{3, 2, 1, 0}));
+    QCOMPARE(strict.errorCount(), 0);
+    QCOMPARE(strict.warningCount(), 1);
+    QCOMPARE(strict.noteCount(), 1);
+    QCOMPARE(strict.summary(), "2 files checked: 0 errors, 1 warning, 1 note");
+    QCOMPARE(strict.toJson().at(0), QJsonObject({{"path", "d.json"},
+                                                 {"severity", "note"},
+                                                 {"message", R"(Species: missing "VIE")"}}));
 }
 
 // Without a GUI, as the command line runs: pictures decode all the same.

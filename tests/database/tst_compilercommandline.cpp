@@ -122,6 +122,9 @@ void TestCompilerCommandLine::wrongArgumentsAreRefused_data()
     QTest::addRow("check compact")
         << QStringList{"--check", "--compact", "a.json"}
         << "--check writes no database: leave out --output and --compact";
+    QTest::addRow("strict without check")
+        << header + QStringList{"--strict", "-o", "out.json", "a.json"}
+        << "--strict goes with --check";
     QTest::addRow("JSON without check")
         << header + QStringList{"--json", "-o", "out.json", "a.json"} << "--json goes with --check";
 }

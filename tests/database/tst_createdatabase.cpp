@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,12 @@ private slots:
     void cancelledAddSpeciesChangesNothing();
     void sameNamesFromTwoFoldersShowTwice();
     void clearFilesForgetsThePathAndKeepsTheHeader();
+    void removeAndMoveSelectedFiles_data();
+    void removeAndMoveSelectedFiles();
+    void droppedSpeciesFilesAreAdded();
+    void setFilesReplacesTheList();
+    void addSpeciesStartsInTheSpeciesFolder_data();
+    void addSpeciesStartsInTheSpeciesFolder();
 
 private:
     void chooseDatabase(const QString& path);
@@ -130,6 +137,9 @@ void TestCreateDatabase::formAsBuilt()
     QCOMPARE(child<QPushButton>(dialog, "pushButton")->text(), "Set database");
     QCOMPARE(child<QPushButton>(dialog, "pushButton_2")->text(), "Add species");
     QCOMPARE(child<QPushButton>(dialog, "pushButton_3")->text(), "Clear files");
+    QCOMPARE(child<QPushButton>(dialog, "pushButtonRemove")->text(), "Remove");
+    QCOMPARE(child<QPushButton>(dialog, "pushButtonMoveUp")->text(), "Move up");
+    QCOMPARE(child<QPushButton>(dialog, "pushButtonMoveDown")->text(), "Move down");
     QCOMPARE(child<QCheckBox>(dialog, "checkBox")->text(), "Compact");
     QVERIFY(!child<QCheckBox>(dialog, "checkBox")->isChecked());
     QCOMPARE(child<QListWidget>(dialog, "listWidget")->count(), 0);
@@ -140,7 +150,7 @@ void TestCreateDatabase::formAsBuilt()
     const auto* form = child<QFormLayout>(dialog, "formLayout");
     QCOMPARE(form->contentsMargins().right(), 0);
     QCOMPARE(form->contentsMargins().bottom(), 0);
-    QCOMPARE(form->rowCount(), 6);
+    QCOMPARE(form->rowCount(), 7);
     QCOMPARE(form->itemAt(3, QFormLayout::FieldRole)->layout()->objectName(), "horizontalLayout_2");
     QCOMPARE(form->itemAt(4, QFormLayout::LabelRole)->widget()->objectName(), "checkBox");
     QCOMPARE(form->itemAt(5, QFormLayout::FieldRole)->widget()->objectName(), "listWidget");
@@ -333,6 +343,170 @@ void TestCreateDatabase::clearFilesForgetsThePathAndKeepsTheHeader()
     QCOMPARE(dialog->databaseName(), "4.1");
     QCOMPARE(dialog->title(), "");
     QVERIFY(dialog->iscompact());
+}
+
+// Files a, b, c, d, e; the selected rows, then one action: the list after it
+// (and the files compiled follow it).
+void TestCreateDatabase::removeAndMoveSelectedFiles_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("Remove button, one") << QList<int>{2} << "remove"
+                                        << "abde";
+    QTest::addRow("Remove button, several apart") << QList<int>{0, 3} << "remove"
+                                                  << "bce";
+    QTest::addRow("Delete key") << QList<int>{1, 2} << "delete"
+                                << "ade";
+    QTest::addRow("remove with nothing selected") << QList<int>{} << "remove"
+                                                  << "abcde";
+    QTest::addRow("up") << QList<int>{2} << "up"
+                        << "acbde";
+    QTest::addRow("up, a block keeps its order") << QList<int>{2, 3} << "up"
+                                                 << "acdbe";
+    QTest::addRow("up, rows apart") << QList<int>{1, 3} << "up"
+                                    << "badce";
+    QTest::addRow("up at the top stays") << QList<int>{0, 2} << "up"
+                                         << "abcde";
+    QTest::addRow("down") << QList<int>{2} << "down"
+                          << "abdce";
+    QTest::addRow("down, a block keeps its order") << QList<int>{1, 2} << "down"
+                                                   << "adbce";
+    QTest::addRow("down at the bottom stays") << QList<int>{2, 4} << "down"
+                                              << "abcde";
+}
+
+void TestCreateDatabase::removeAndMoveSelectedFiles()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, action);
+    QFETCH(QString, expected);
+
+    const QDir dir(lastFolder);
+    QStringList paths;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        paths.append(SpeciesFixtures::write(dir, name));
+    addSpecies(paths);
+    auto* list = child<QListWidget>(dialog, "listWidget");
+    for (const int row : std::as_const(selected))
+        list->item(row)->setSelected(true);
+
+    if (action == "delete") {
+        dialog->show();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+    } else {
+        const char* button = action == "remove" ? "pushButtonRemove"
+                             : action == "up"   ? "pushButtonMoveUp"
+                                                : "pushButtonMoveDown";
+        child<QPushButton>(dialog, button)->click();
+    }
+
+    QStringList names;
+    QStringList files;
+    for (const QChar name : expected) {
+        names.append(QString(name) + ".json");
+        files.append(dir.filePath(QString(name) + ".json"));
+    }
+    QCOMPARE(rows(dialog), names);
+    QCOMPARE(dialog->myfiles(), files);
+    // What moved stays selected, so that it can move on.
+    if (action == "up" || action == "down")
+        QCOMPARE(list->selectedItems().size(), selected.size());
+}
+
+// A drag of files over the list reaches the dialog, which takes the species
+// files among them and leaves the rest; a drag without any is refused.
+void TestCreateDatabase::droppedSpeciesFilesAreAdded()
+{
+    const QDir dir(lastFolder);
+    const QString neon = SpeciesFixtures::write(dir, "Neon");
+    const QString argon = SpeciesFixtures::write(dir, "Argon");
+    const QString text = dir.filePath("notes.txt");
+    QVERIFY(TestFiles::write(text, "not a species"));
+    addSpecies({neon});
+    dialog->show();
+
+    auto* list = child<QListWidget>(dialog, "listWidget");
+    QWidget* target = dialog->childAt(list->mapTo(dialog, list->rect().center()));
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    QCOMPARE(target, dialog);
+
+    const auto drag = [&](const QList<QUrl>& urls, bool drop) {
+        QMimeData data;
+        data.setUrls(urls);
+        if (!drop) {
+            QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction | Qt::MoveAction, &data,
+                                  Qt::LeftButton, Qt::NoModifier);
+            enter.setAccepted(false);
+            static_cast<QObject*>(target)->event(&enter);
+            return enter.isAccepted();
+        }
+        QDropEvent event(QPointF(1, 1), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                         Qt::NoModifier);
+        event.setAccepted(false);
+        static_cast<QObject*>(target)->event(&event);
+        return event.isAccepted() && event.dropAction() == Qt::CopyAction;
+    };
+    const QList<QUrl> refused{QUrl::fromLocalFile(text),
+                              QUrl::fromLocalFile(dir.filePath("gone.json")),
+                              QUrl("https://example.org/x.json")};
+    QVERIFY(!drag(refused, false));
+    QVERIFY(!drag(refused, true));
+    QCOMPARE(dialog->myfiles(), QStringList{neon});
+
+    const QList<QUrl> taken{QUrl::fromLocalFile(argon), QUrl::fromLocalFile(text),
+                            QUrl::fromLocalFile(neon)};
+    QVERIFY(drag(taken, false));
+    QVERIFY(drag(taken, true));
+    QCOMPARE(dialog->myfiles(), QStringList({neon, argon, neon}));
+    QCOMPARE(rows(dialog), QStringList({"Neon.json", "Argon.json", "Neon.json"}));
+}
+
+void TestCreateDatabase::setFilesReplacesTheList()
+{
+    const QDir dir(lastFolder);
+    const QString neon = SpeciesFixtures::write(dir, "Neon");
+    const QString argon = SpeciesFixtures::write(dir, "Argon");
+    addSpecies({neon});
+    const QString output = folder->filePath(QStringLiteral("database.json"));
+    chooseDatabase(output);
+
+    dialog->setFiles({argon, neon, argon});
+    QCOMPARE(dialog->myfiles(), QStringList({argon, neon, argon}));
+    QCOMPARE(rows(dialog), QStringList({"Argon.json", "Neon.json", "Argon.json"}));
+    QCOMPARE(child<QListWidget>(dialog, "listWidget")->item(1)->toolTip(), neon);
+    QCOMPARE(dialog->createfilename(), output);
+}
+
+void TestCreateDatabase::addSpeciesStartsInTheSpeciesFolder_data()
+{
+    QTest::addColumn<QString>("speciesFolder");
+    QTest::addColumn<bool>("inSpeciesFolder");
+
+    QTest::addRow("a species folder") << "species" << true;
+    QTest::addRow("none: the last folder") << "" << false;
+}
+
+// "Set database" keeps starting in the last folder.
+void TestCreateDatabase::addSpeciesStartsInTheSpeciesFolder()
+{
+    QFETCH(QString, speciesFolder);
+    QFETCH(bool, inSpeciesFolder);
+
+    const QString species = speciesFolder.isEmpty() ? QString() : folder->filePath(speciesFolder);
+    if (!species.isEmpty())
+        QVERIFY(QDir(folder->path()).mkpath(speciesFolder));
+    auto* other = new CreateDatabase(
+        parent.get(), [this] { return lastFolder; }, [species] { return species; });
+    const FileDialogAnswerer answerer(FileDialogAnswerer::Cancel);
+    other->setFileList();
+    other->setDatabase();
+    QCOMPARE(answerer.dialogs().size(), 2);
+    QCOMPARE(answerer.dialogs().at(0).folder, inSpeciesFolder ? species : lastFolder);
+    QCOMPARE(answerer.dialogs().at(1).folder, lastFolder);
 }
 
 QTEST_MAIN(TestCreateDatabase)

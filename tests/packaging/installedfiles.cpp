@@ -26,6 +26,12 @@ QList<File> expected()
          QStringLiteral("share/quorvel-entry-edit/schemas/spectrum-v1.schema.json"), false},
         {"database schema",
          QStringLiteral("share/quorvel-entry-edit/schemas/database-v1.schema.json"), false},
+        {"strict species schema",
+         QStringLiteral("share/quorvel-entry-edit/schemas/species-v1.strict.schema.json"), false},
+        {"strict spectrum schema",
+         QStringLiteral("share/quorvel-entry-edit/schemas/spectrum-v1.strict.schema.json"), false},
+        {"strict database schema",
+         QStringLiteral("share/quorvel-entry-edit/schemas/database-v1.strict.schema.json"), false},
     };
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -48,10 +49,28 @@ SchemaErrors validate(const QString& schema, const QStringList& files)
     return errors;
 }
 
-// The schema of a fixture, by the start of its name.
+// The schema of a fixture, by the start of its name, and its strict form.
 QString schemaOf(const QString& fileName)
 {
     return fileName.section(u'-', 0, 0) + QStringLiteral("-v1");
+}
+
+QString strict(const QString& schema)
+{
+    return schema + QStringLiteral(".strict");
+}
+
+// The fixtures: valid against both schemas of their kind, valid against the
+// loose one only (keys left out), or against neither.
+const char* const fixtureKinds[] = {"valid", "loose", "invalid"};
+
+QStringList fixtureFiles(const char* kind, const QString& pattern = QStringLiteral("*.json"))
+{
+    const QDir fixtures(fixtureFolder + u'/' + QLatin1String(kind));
+    QStringList paths;
+    for (const QString& name : fixtures.entryList({pattern}, QDir::Files, QDir::Name))
+        paths.append(fixtures.filePath(name));
+    return paths;
 }
 
 // Values that break a document in one place or, for some, leave it as good
@@ -141,6 +160,7 @@ private slots:
     void checkerAgreesOnFixtures();
     void writtenDocumentsValidate();
     void checkerAndSchemasAgreeOnGeneratedDocuments();
+    void minimalFilesHaveNoFindings();
 
 private:
     const IsolatedSettings settings;
@@ -161,44 +181,55 @@ void TestSchemas::cleanup()
 void TestSchemas::fixtures_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("kind");
 
-    for (const bool valid : {true, false}) {
-        const QDir fixtures(fixtureFolder + (valid ? "/valid" : "/invalid"));
-        const QStringList names = fixtures.entryList({"*.json"}, QDir::Files, QDir::Name);
-        QVERIFY(!names.isEmpty());
-        for (const QString& name : names) {
-            QTest::newRow(qPrintable((valid ? "valid " : "invalid ") + name))
-                << fixtures.filePath(name) << valid;
-        }
+    for (const char* kind : fixtureKinds) {
+        const QStringList paths = fixtureFiles(kind);
+        QVERIFY(!paths.isEmpty());
+        for (const QString& path : paths)
+            QTest::newRow(qPrintable(QLatin1String(kind) + u' ' + QFileInfo(path).fileName()))
+                << path << QString::fromLatin1(kind);
     }
 }
 
 void TestSchemas::fixtures()
 {
     QFETCH(QString, path);
-    QFETCH(bool, valid);
-    const SchemaErrors errors = validate(schemaOf(QFileInfo(path).fileName()), {path});
-    QVERIFY(errors.contains(path));
-    if (valid)
-        QCOMPARE(errors.value(path), QStringList());
+    QFETCH(QString, kind);
+    const QString schema = schemaOf(QFileInfo(path).fileName());
+    const SchemaErrors loose = validate(schema, {path});
+    const SchemaErrors strictErrors = validate(strict(schema), {path});
+    QVERIFY(loose.contains(path));
+    QVERIFY(strictErrors.contains(path));
+    if (kind == "invalid") {
+        QVERIFY2(!loose.value(path).isEmpty(), "a broken fixture passed its schema");
+        QVERIFY2(!strictErrors.value(path).isEmpty(), "a broken fixture passed the strict schema");
+        return;
+    }
+    QCOMPARE(loose.value(path), QStringList());
+    if (kind == "valid")
+        QCOMPARE(strictErrors.value(path), QStringList());
     else
-        QVERIFY2(!errors.value(path).isEmpty(), "a broken fixture passed its schema");
+        QVERIFY2(!strictErrors.value(path).isEmpty(), "keys left out passed the strict schema");
 }
 
-// The good species fixtures have nothing to find and the broken ones fail the
-// checker too.
+// The good species fixtures have nothing to find, not even a note; those
+// that leave keys out have notes or warnings and no error; the broken ones
+// fail the checker too.
 void TestSchemas::checkerAgreesOnFixtures()
 {
-    for (const bool valid : {true, false}) {
-        const QDir fixtures(fixtureFolder + (valid ? "/valid" : "/invalid"));
-        for (const QString& name : fixtures.entryList({"species-*.json"}, QDir::Files)) {
-            CompendiumChecker checker;
-            checker.checkFile(fixtures.filePath(name));
-            if (valid)
+    for (const char* kind : fixtureKinds) {
+        for (const QString& path : fixtureFiles(kind, QStringLiteral("species-*.json"))) {
+            CompendiumChecker checker(CompendiumChecker::Notes::Reported);
+            checker.checkFile(path);
+            if (qstrcmp(kind, "valid") == 0) {
                 QCOMPARE(checker.toJson(), QJsonArray());
-            else
-                QVERIFY2(checker.errorCount() > 0, qPrintable(name));
+            } else if (qstrcmp(kind, "loose") == 0) {
+                QVERIFY2(checker.errorCount() == 0, qPrintable(path));
+                QVERIFY2(!checker.findings().isEmpty(), qPrintable(path));
+            } else {
+                QVERIFY2(checker.errorCount() > 0, qPrintable(path));
+            }
         }
     }
 }
@@ -263,18 +294,21 @@ void TestSchemas::writtenDocumentsValidate()
 
     const QList<std::pair<QString, QStringList>> written{
         {"species-v1", species}, {"spectrum-v1", spectra}, {"database-v1", databases}};
-    for (const auto& [schema, files] : written) {
-        const SchemaErrors errors = validate(schema, files);
-        for (const QString& file : files) {
-            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
-            QVERIFY2(errors.contains(file), qPrintable(file));
-            QCOMPARE(errors.value(file), QStringList());
+    for (const auto& [loose, files] : written) {
+        for (const QString& schema : {loose, strict(loose)}) {
+            const SchemaErrors errors = validate(schema, files);
+            for (const QString& file : files) {
+                QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+                QVERIFY2(errors.contains(file), qPrintable(schema + ": " + file));
+                QCOMPARE(errors.value(file), QStringList());
+            }
         }
     }
 }
 
 // A thousand documents, each the complete one with up to three changes: those
-// the checker finds no error in validate, and both kinds occur.
+// the checker finds no error in validate, those it has no note on either
+// validate strictly, and all kinds occur.
 void TestSchemas::checkerAndSchemasAgreeOnGeneratedDocuments()
 {
     const QList<Change> pool = changes();
@@ -282,6 +316,7 @@ void TestSchemas::checkerAndSchemasAgreeOnGeneratedDocuments()
     const QDir dir(folder->path());
     QStringList files;
     QSet<QString> clean;
+    QSet<QString> complete;
     for (int i = 0; i < 1000; ++i) {
         QJsonObject document =
             CompleteSpecies::document(QStringLiteral("Species %1").arg(i), QString(), QString());
@@ -295,21 +330,73 @@ void TestSchemas::checkerAndSchemasAgreeOnGeneratedDocuments()
         QVERIFY(TestFiles::write(path, QJsonDocument(document).toJson()));
         files.append(path);
 
-        CompendiumChecker checker;
+        CompendiumChecker checker(CompendiumChecker::Notes::Reported);
         checker.checkFile(path);
         if (checker.errorCount() == 0)
             clean.insert(path);
+        if (checker.errorCount() == 0 && checker.noteCount() == 0)
+            complete.insert(path);
     }
     QVERIFY(clean.size() > 100);
     QVERIFY(clean.size() < 900);
+    QVERIFY(complete.size() > 100);
+    QVERIFY(complete.size() < clean.size());
 
-    const SchemaErrors errors = validate("species-v1", files);
-    QCOMPARE(errors.size(), files.size());
-    for (const QString& path : std::as_const(clean)) {
-        QVERIFY2(errors.value(path).isEmpty(),
-                 qPrintable(path + ": " + errors.value(path).join("; ") + "\n" +
-                            QString::fromUtf8(TestFiles::read(path))));
+    for (const auto& [schema, valid] :
+         {std::pair{QStringLiteral("species-v1"), &clean},
+          std::pair{strict(QStringLiteral("species-v1")), &complete}}) {
+        const SchemaErrors errors = validate(schema, files);
+        QCOMPARE(errors.size(), files.size());
+        for (const QString& path : std::as_const(*valid)) {
+            QVERIFY2(errors.value(path).isEmpty(),
+                     qPrintable(schema + ": " + path + ": " + errors.value(path).join("; ") + "\n" +
+                                QString::fromUtf8(TestFiles::read(path))));
+        }
     }
+}
+
+// Two files written by hand with only a name, a formula, a CAS number and
+// one spectrum of points: the editor shows no finding on them, the check
+// passes them, and a strict check notes the keys left out.
+void TestSchemas::minimalFilesHaveNoFindings()
+{
+    const QStringList files = fixtureFiles("loose", QStringLiteral("species-minimal-*.json"));
+    QCOMPARE(files.size(), 2);
+    for (const QString& path : files) {
+        const MessageBoxCatcher boxes;
+        MainWindow window;
+        window.show();
+        QVERIFY(window.loadSpeciesFile(path));
+        const auto* label = window.findChild<QLabel*>(QStringLiteral("labelFindings"));
+        QVERIFY(!label || label->isHidden());
+        QVERIFY(boxes.boxes().isEmpty());
+    }
+
+    const auto check = [&files](const QStringList& options, QString* out) {
+        QProcess process;
+        process.start(QStringLiteral(COMPILER_PROGRAM), options + files);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        *out = QString::fromUtf8(process.readAllStandardOutput());
+        return process.exitCode();
+    };
+    QString out;
+    QCOMPARE(check({"--check"}, &out), 0);
+    QCOMPARE(out, "2 files checked: no findings\n");
+
+    QCOMPARE(check({"--check", "--strict"}, &out), 0);
+    QStringList expected;
+    for (const QString& path : files) {
+        expected.append(path +
+                        R"(: note: Species: missing "Aliases", "InChI", "PubChem", "AIE", "VIE", )"
+                        R"("AIE_Comment", "VIE_Comment", "Mass")");
+        expected.append(path + R"(: note: Dataset1: missing "Title", "Uploader", "DOI", )"
+                               R"("FurtherRefs", "T", "FurtherComments", "CreatedDate", )"
+                               R"("FacilityDate", "SpectType", "Source", "Resolution", )"
+                               R"("Normalization", "LineSpectrum")");
+    }
+    expected.append("2 files checked: 0 errors, 0 warnings, 4 notes");
+    QCOMPARE(out.split(u'\n', Qt::SkipEmptyParts), expected);
 }
 
 QTEST_MAIN(TestSchemas)

@@ -4,7 +4,8 @@ python3-jsonschema, a validator nobody here wrote.
 
     validate.py SCHEMA_FOLDER SCHEMA_NAME FILE...
 
-SCHEMA_NAME is species-v1, spectrum-v1 or database-v1. Prints one JSON object
+SCHEMA_NAME is species-v1, spectrum-v1 or database-v1, or one of them with
+".strict" after it. Prints one JSON object
 mapping each file to the list of its validation errors (empty: valid). Exits 2
 when a schema itself is not a valid draft 2020-12 schema or a file is no JSON.
 """
