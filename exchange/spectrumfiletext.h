@@ -14,8 +14,9 @@
 // spectrum, with what the import gives (title, uploader, line spectrum or
 // not, the points), indented with its keys in order as the editor writes a
 // spectrum file. Made piece by piece, so that a spectrum of millions of
-// points is never built as a document first; each number is written in its
-// shortest form that reads back as the same double.
+// points is never built as a document first. Each number is written in text
+// that reads back as the same double: with the fewest decimals that do, up
+// to eight, or else in the shortest digits.
 class SpectrumFileText
 {
 public:

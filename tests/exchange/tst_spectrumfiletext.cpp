@@ -5,8 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -94,6 +96,16 @@ void TestSpectrumFileText::layoutIsTheEditors()
 void TestSpectrumFileText::numbersReadBackBitForBit()
 {
     const std::vector<double> hard{0.1,
+                                   0.0001,
+                                   -0.05,
+                                   0.448,
+                                   10.00001,
+                                   12345.678,
+                                   1e-8,
+                                   5e-9,
+                                   1e15,
+                                   999999999999999.9,
+                                   -31000,
                                    1.0 / 3,
                                    400.17200000000003,
                                    1e-5,
@@ -102,17 +114,33 @@ void TestSpectrumFileText::numbersReadBackBitForBit()
                                    std::numeric_limits<double>::max(),
                                    123456789012345678.0,
                                    0.0};
-    const SpectrumFileText::Spectrum made = spectrum(hard, hard);
-    QJsonParseError error;
-    const QJsonObject read = QJsonDocument::fromJson(textOf(made), &error).object();
-    QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(read.size(), wholeDocument(made).size());
-    for (const char* key : {"E", "I"}) {
-        const QJsonArray numbers = read.value(QLatin1String(key)).toArray();
-        QCOMPARE(numbers.size(), qsizetype(hard.size()));
-        for (qsizetype k = 0; k < numbers.size(); ++k)
-            QVERIFY2(sameBits(numbers.at(k).toDouble(), hard[std::size_t(k)]),
-                     qPrintable(QString::number(k)));
+    // Decimals of up to nine places as instruments write them, and any
+    // finite double.
+    std::vector<double> random;
+    QRandomGenerator generator(23);
+    while (random.size() < 20000) {
+        const double decimal = double(generator.bounded(2000000000) - 1000000000) /
+                               std::pow(10.0, generator.bounded(10));
+        random.push_back(decimal);
+        double any = 0;
+        const quint64 bits = generator.generate64();
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            random.push_back(any);
+    }
+    for (const std::vector<double>& values : {hard, random}) {
+        const SpectrumFileText::Spectrum made = spectrum(values, values);
+        QJsonParseError error;
+        const QJsonObject read = QJsonDocument::fromJson(textOf(made), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(read.size(), wholeDocument(made).size());
+        for (const char* key : {"E", "I"}) {
+            const QJsonArray numbers = read.value(QLatin1String(key)).toArray();
+            QCOMPARE(numbers.size(), qsizetype(values.size()));
+            for (qsizetype k = 0; k < numbers.size(); ++k)
+                QVERIFY2(sameBits(numbers.at(k).toDouble(), values[std::size_t(k)]),
+                         qPrintable(QString::number(values[std::size_t(k)], 'g', 17)));
+        }
     }
 }
 
