@@ -76,9 +76,13 @@ qsizetype firstDifference(const std::vector<double>& ours, const std::vector<dou
     return -1;
 }
 
+// The message of a difference at i; none where there is none (-1), as the
+// message is made whether the check fails or not.
 QByteArray differenceText(const char* what, qsizetype i, const std::vector<double>& ours,
                           const std::vector<double>& theirs)
 {
+    if (i < 0)
+        return QByteArray();
     return QByteArray(what) + " differs at point " + QByteArray::number(i) + ": ours " +
            QByteArray::number(ours[std::size_t(i)], 'g', 17) + ", the peer's " +
            QByteArray::number(theirs[std::size_t(i)], 'g', 17);
