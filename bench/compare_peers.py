@@ -17,7 +17,9 @@ import base64
 import datetime
 import io
 import json
+import math
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -420,6 +422,164 @@ def run_database(binary, compiler, rounds):
           f"({baseline / 1024:.1f} MiB of it the program's own, as for --version)")
 
 
+JCAMP_POINTS = 1_000_000
+# One unit of the table's X: 10 eV to 19.99999 eV in steps of 10 meV / 1000.
+JCAMP_XFACTOR = 1e-5
+
+
+def jcamp_intensities(count):
+    """Counts of a photoelectron spectrum: bands on a baseline, with noise on
+    half of it and the rest smooth or flat, so that the compressed form has
+    differences and repeats of both."""
+    state = 1
+    values = []
+    for k in range(count):
+        state = lcg(state)
+        band = 30000 * math.exp(-(((k % 50000) - 25000) / 3000) ** 2 / 2)
+        noise = (state >> 33) % 5 - 2 if (k // 1000) % 2 else 0
+        values.append(round(1000 + band) + noise if (k // 1000) % 5 else 1000)
+    return values
+
+
+def squeezed(value, letters):
+    """A value as SQZ or DIF writes it: its first digit and sign as a letter."""
+    digits = str(abs(value))
+    return letters[0 if value >= 0 else 1][int(digits[0])] + digits[1:]
+
+
+SQZ = ("@ABCDEFGHI", "@abcdefghi")
+DIF = ("%JKLMNOPQR", "%jklmnopqr")
+
+
+def jcamp_header(title, count, table, xfactor):
+    return (f"##TITLE= {title}\n##JCAMP-DX= 5.01\n##DATA TYPE= PHOTOELECTRON SPECTRUM\n"
+            f"##XUNITS= EV\n##YUNITS= COUNTS\n##XFACTOR= {xfactor}\n##YFACTOR= 1\n"
+            f"##FIRSTX= 10\n##LASTX= {10 + (count - 1) * JCAMP_XFACTOR:.5f}\n"
+            f"##DELTAX= {JCAMP_XFACTOR}\n##NPOINTS= {count}\n{table}\n")
+
+
+def write_jcamp_dif_dup(path, count):
+    """##XYDATA=(X++(Y..Y)) in DIF/DUP form, as instruments write it: each
+    line its X, then the last y of the line before as the check value in SQZ,
+    then differences, a run of equal ones as one difference and a repeat
+    count; lines of about 70 characters."""
+    values = jcamp_intensities(count)
+    lines = [jcamp_header("Benchmark spectrum, DIF/DUP", count, "##XYDATA= (X++(Y..Y))",
+                          JCAMP_XFACTOR)]
+    start = 0
+    while start < count - 1:
+        line = [f"{1_000_000 + start}", squeezed(values[start], SQZ)]
+        length = sum(map(len, line))
+        k = start + 1
+        while k < count and length < 70:
+            step = values[k] - values[k - 1]
+            run = 1
+            while k + run < count and values[k + run] - values[k + run - 1] == step:
+                run += 1
+            token = squeezed(step, DIF)
+            if run > 1:
+                token += "STUVWXYZs"[int(str(run)[0]) - 1] + str(run)[1:]
+            line.append(token)
+            length += len(token)
+            k += run
+        lines.append("".join(line) + "\n")
+        start = k - 1
+    lines.append("##END=\n")
+    with open(path, "w") as out:
+        out.write("".join(lines))
+
+
+def write_jcamp_pairs(path, count, label):
+    """An (XY..XY) table in free format (AFFN), one pair a line."""
+    values = jcamp_intensities(count)
+    lines = [jcamp_header("Benchmark spectrum, AFFN pairs", count, f"##{label}= (XY..XY)", 1)]
+    lines.extend(f"{10 + k * JCAMP_XFACTOR:.5f}, {value}\n" for k, value in enumerate(values))
+    lines.append("##END=\n")
+    with open(path, "w") as out:
+        out.write("".join(lines))
+
+
+# Prints the point count the peer reads, so that both sides are seen to read
+# the whole table.
+JCAMP_PEER = """
+const fs = require('fs');
+const { convert } = require('jcampconverter');
+const blocks = convert(fs.readFileSync(process.argv[2], 'latin1')).flatten;
+const spectrum = blocks.length > 0 ? blocks[0].spectra[0] : undefined;
+process.stdout.write(String(spectrum ? spectrum.data.x.length : 0));
+"""
+
+# (our case, its file's writer, the name printed for the comparison)
+JCAMP_CASES = [
+    ("import_jcamp_dif", write_jcamp_dif_dup, "import-jcamp-dif vs jcampconverter"),
+    ("import_jcamp_affn", lambda path, count: write_jcamp_pairs(path, count, "XYPOINTS"),
+     "import-jcamp-affn vs jcampconverter"),
+    # The peer skips an ##XYPOINTS table; the same pairs as a peak table it
+    # reads.
+    ("import_jcamp_affn_peaks", lambda path, count: write_jcamp_pairs(path, count, "PEAK TABLE"),
+     "import-jcamp-affn-peaks vs jcampconverter"),
+]
+
+
+def run_jcamp(convert, peer_folder, rounds):
+    """quorvel-convert and the npm package jcampconverter under node, each a
+    process reading the same file from disk, in interleaved rounds; ours
+    writes its spectrum file too."""
+    modules = os.path.join(peer_folder, "node_modules")
+    if not shutil.which("node") or not os.path.isdir(os.path.join(modules, "jcampconverter")):
+        for _, _, label in JCAMP_CASES:
+            print(f"ratio {label}: not measured, npm could not install jcampconverter "
+                  f"into {peer_folder} (no node, or its registry out of reach)")
+        return
+    environment = dict(os.environ, NODE_PATH=modules)
+    with tempfile.TemporaryDirectory() as folder:
+        script = os.path.join(folder, "peer.js")
+        with open(script, "w") as out:
+            out.write(JCAMP_PEER)
+        output = os.path.join(folder, "out")
+        files = {}
+        for case, write, _ in JCAMP_CASES:
+            files[case] = os.path.join(folder, f"{case}.jdx")
+            write(files[case], JCAMP_POINTS)
+
+        def ours(case):
+            subprocess.run([convert, "-o", output, files[case]], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def theirs(case):
+            return subprocess.run(["node", script, files[case]], check=True, env=environment,
+                                  capture_output=True, text=True).stdout
+
+        times = {}
+        for _ in range(rounds):
+            for case, _, _ in JCAMP_CASES:
+                # A new spectrum file each time: one already there would be
+                # read first, to see that it is a spectrum file.
+                shutil.rmtree(output, ignore_errors=True)
+                times.setdefault((case, "ours"), []).append(timed(lambda: ours(case)))
+                times.setdefault((case, "peer"), []).append(timed(lambda: theirs(case)))
+        counts = {}
+        for case, _, _ in JCAMP_CASES:
+            ours(case)
+            with open(os.path.join(output, f"{case}.json")) as written:
+                counts[(case, "ours")] = len(json.load(written)["E"])
+            counts[(case, "peer")] = int(theirs(case))
+        sizes = {case: os.path.getsize(path) / 1e6 for case, path in files.items()}
+
+    print(f"JCAMP-DX import of {JCAMP_POINTS} points, each side a process reading the file, "
+          f"median of {rounds} interleaved rounds")
+    for case, _, _ in JCAMP_CASES:
+        for side in ("ours", "peer"):
+            name = f"{case} ({side}, {sizes[case]:.1f} MB)"
+            print(f"{name:42} {statistics.median(times[(case, side)]) * 1e3:10.2f} ms "
+                  f"{counts[(case, side)]:9d} points")
+    for case, _, label in JCAMP_CASES:
+        if counts[(case, "peer")] == 0:
+            print(f"  (jcampconverter reads no point of the {case} table, only its labels)")
+        ratio = statistics.median(times[(case, "ours")]) / statistics.median(times[(case, "peer")])
+        print(f"ratio {label}: {ratio:.3f}")
+
+
 def run_memory(binary, points):
     run = subprocess.run([binary, str(points)], capture_output=True, text=True)
     if run.returncode != 0:
@@ -441,6 +601,9 @@ def main():
     parser.add_argument("--check", help="path of the quorvel-bench-check program")
     parser.add_argument("--stall", help="path of the quorvel-bench-stall program")
     parser.add_argument("--save-stall", help="path of the quorvel-bench-save-stall program")
+    parser.add_argument("--convert", help="path of the quorvel-convert program, timed against "
+                        "jcampconverter")
+    parser.add_argument("--jcamp-peer", help="the folder npm installed jcampconverter into")
     parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
@@ -502,6 +665,8 @@ def main():
         run_database(arguments.database, arguments.compiler, arguments.rounds)
     if arguments.check:
         run_check(arguments.check, arguments.rounds)
+    if arguments.convert and arguments.jcamp_peer:
+        run_jcamp(arguments.convert, arguments.jcamp_peer, arguments.rounds)
     return 0
 
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -162,44 +163,22 @@ struct Written
 const char* readNumber(const char* p, const char* end, bool negative, int leadDigit, bool plain,
                        Written* number, QString* problem)
 {
-    char buffer[maxNumberLength + 4];
-    int length = 0;
-    if (negative)
-        buffer[length++] = '-';
-    std::uint64_t mantissa = 0;
-    int digits = 0;
+    const char* const start = p;
+    std::uint64_t mantissa = leadDigit >= 0 ? std::uint64_t(leadDigit) : 0;
+    int digits = leadDigit >= 0 ? 1 : 0;
     int decimals = 0;
     bool point = false;
-    bool exact = true;
-    if (leadDigit >= 0) {
-        buffer[length++] = char('0' + leadDigit);
-        mantissa = std::uint64_t(leadDigit);
-        digits = 1;
-    }
-    const auto tooLong = [&]() {
-        *problem = JcampReader::tr("a number of more than %1 characters").arg(maxNumberLength);
-        return nullptr;
-    };
     for (; p < end; ++p) {
         const char c = *p;
         if (c >= '0' && c <= '9') {
-            if (length >= maxNumberLength)
-                return tooLong();
-            buffer[length++] = c;
             // Nineteen digits always fit; more go through from_chars.
             if (digits < 19)
                 mantissa = mantissa * 10 + std::uint64_t(c - '0');
-            else
-                exact = false;
             ++digits;
             if (point)
                 ++decimals;
         } else if (c == '.' && !point) {
-            if (length >= maxNumberLength)
-                return tooLong();
             point = true;
-            exact = false;
-            buffer[length++] = '.';
         } else {
             break;
         }
@@ -215,24 +194,45 @@ const char* readNumber(const char* p, const char* end, bool negative, int leadDi
     int exponent = 0;
     if (plain && end - p >= 3 && (*p == 'E' || *p == 'e') && (p[1] == '+' || p[1] == '-') &&
         p[2] >= '0' && p[2] <= '9') {
-        exact = false;
         const bool negativeExponent = p[1] == '-';
-        buffer[length++] = 'e';
-        buffer[length++] = p[1];
-        for (p += 2; p < end && *p >= '0' && *p <= '9'; ++p) {
-            if (length >= maxNumberLength)
-                return tooLong();
-            buffer[length++] = *p;
+        for (p += 2; p < end && *p >= '0' && *p <= '9'; ++p)
             exponent = std::min(exponent * 10 + (*p - '0'), 100000);
-        }
         if (negativeExponent)
             exponent = -exponent;
     }
-    number->precision = std::pow(10.0, double(exponent - decimals));
-    if (exact) {
-        number->value = negative ? -double(mantissa) : double(mantissa);
+    // A mantissa of at most 53 bits and a power of ten that a double holds
+    // exactly: one multiplication or division, rounded once, is the number.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int exactPowers = int(std::size(powers)) - 1;
+    const int scale = exponent - decimals;
+    const auto power = [](int e) {
+        return e <= exactPowers ? powers[e] : std::pow(10.0, double(e));
+    };
+    number->precision = scale >= 0 ? power(scale) : 1 / power(-scale);
+    if (digits <= 19 && mantissa <= (std::uint64_t(1) << 53) && scale >= -exactPowers &&
+        scale <= exactPowers) {
+        const double magnitude =
+            scale >= 0 ? double(mantissa) * powers[scale] : double(mantissa) / powers[-scale];
+        number->value = negative ? -magnitude : magnitude;
         return p;
     }
+    // The rest as from_chars reads it: the sign, the letter's digit, and the
+    // text as written.
+    const std::ptrdiff_t written = p - start;
+    if (written > maxNumberLength) {
+        *problem = JcampReader::tr("a number of more than %1 characters").arg(maxNumberLength);
+        return nullptr;
+    }
+    char buffer[maxNumberLength + 2];
+    int length = 0;
+    if (negative)
+        buffer[length++] = '-';
+    if (leadDigit >= 0)
+        buffer[length++] = char('0' + leadDigit);
+    std::memcpy(buffer + length, start, std::size_t(written));
+    length += int(written);
     const std::from_chars_result read = std::from_chars(buffer, buffer + length, number->value);
     if (read.ec != std::errc() || read.ptr != buffer + length || !std::isfinite(number->value)) {
         *problem = JcampReader::tr("the number %1 is out of range")
@@ -322,9 +322,15 @@ public:
         std::size_t index;
     };
 
-    DataTable(const TableForm& form, bool peaks, qsizetype line)
+    // Room is made for the points the header announces, within the limit.
+    DataTable(const TableForm& form, bool peaks, qsizetype line, double announced)
         : form(form), peaks(peaks), line(line)
     {
+        const std::size_t room =
+            announced >= 1 ? std::size_t(std::min(announced, double(JcampReader::maxPoints))) : 0;
+        ys.reserve(room);
+        if (!form.spaced)
+            xs.reserve(room);
     }
 
     void decode(std::string_view content, qsizetype number)
@@ -801,7 +807,10 @@ void Parser::startTable(OpenBlock& block, const QByteArray& name, std::string_vi
         return;
     }
     const bool peaks = name == "PEAKTABLE" || form->kind == "PEAKS" || form->kind == "PEAKTABLE";
-    block.table = std::make_unique<DataTable>(*form, peaks, number);
+    const QByteArray announced = block.labels.value("NPOINTS").value;
+    const std::optional<Written> count =
+        headerNumber(std::string_view(announced.constData(), std::size_t(announced.size())));
+    block.table = std::make_unique<DataTable>(*form, peaks, number, count ? count->value : 0);
     block.firstPageSymbol = form->ySymbol;
     continuation = Continuation::Table;
 }
@@ -921,9 +930,15 @@ bool spacedPoints(const Spacing& in, Block* block)
                                                            "table has one line")};
         return false;
     }
+    // Each x is the double nearest to FIRSTX and i steps, as far as the
+    // wider type reaches: the rounding of the step does not add up over the
+    // points, and a point at 10.00001 is written so.
+    const long double wideStep =
+        fromHeader ? (static_cast<long double>(in.lastX.number->value) - first) / (declared - 1)
+                   : static_cast<long double>(step);
     block->x.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        block->x[i] = first + double(i) * step;
+        block->x[i] = double(first + static_cast<long double>(i) * wideStep);
 
     if (fromHeader && in.deltaX.number) {
         const double written =
@@ -982,12 +997,12 @@ bool spacedPoints(const Spacing& in, Block* block)
     return true;
 }
 
-void pairPoints(const DataTable& table, const Header& firstX, const Header& lastX, double xFactor,
+void pairPoints(DataTable& table, const Header& firstX, const Header& lastX, double xFactor,
                 Block* block)
 {
-    block->x.resize(table.xs.size());
-    for (std::size_t i = 0; i < table.xs.size(); ++i)
-        block->x[i] = table.xs[i] * xFactor;
+    block->x = std::move(table.xs);
+    for (double& x : block->x)
+        x *= xFactor;
     const auto check = [block](const Header& header, double x, const char* text) {
         if (header.number && std::fabs(header.number->value - x) >
                                  tolerance(header.number->value, x, header.number->precision))
@@ -1017,7 +1032,7 @@ void Parser::finish(OpenBlock& open)
         block.error = open.table->error;
     if (block.error)
         return;
-    const DataTable& table = *open.table;
+    DataTable& table = *open.table;
     block.peakTable = table.peaks;
 
     // An NTUPLES names its variables' values in lists, in the order of
@@ -1087,9 +1102,9 @@ void Parser::finish(OpenBlock& open)
     } else {
         pairPoints(table, firstX, lastX, xf, &block);
     }
-    block.y.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        block.y[i] = table.ys[i] * yf;
+    block.y = std::move(table.ys);
+    for (double& y : block.y)
+        y *= yf;
     // The table's values may be FIRSTY rounded to whole units of YFACTOR.
     if (firstY.number &&
         std::fabs(firstY.number->value - block.y.front()) >

@@ -94,23 +94,19 @@ std::unique_ptr<QTemporaryFile> backUp(QFile& file, QString* reason)
     return nullptr;
 }
 
+// Gives a whole text to the sink piece by piece. False at the first piece
+// not written, and with *cancelled set when the writer was told to stop.
+using Producer = std::function<bool(const JsonFileWriter::Sink& sink, bool* cancelled)>;
+
 // The text of the document in pieces, each piece written as soon as it is
 // made: a top-level object member by member, so that a large document is
 // never held whole as text. Together the pieces are exactly
 // document.toJson(format). Stops at the first piece not written and, with
-// *cancelled set, when progress says so. Each piece written goes into *hash
-// (when given).
-bool writeText(const QJsonDocument& document, QJsonDocument::JsonFormat format,
-               const std::function<bool(const QByteArray&)>& writeOnly,
-               const JsonFileWriter::Progress& progress, bool* cancelled, FileIdentity::Hash* hash)
+// *cancelled set, when progress says so.
+bool writeDocumentText(const QJsonDocument& document, QJsonDocument::JsonFormat format,
+                       const JsonFileWriter::Sink& writePiece,
+                       const JsonFileWriter::Progress& progress, bool* cancelled)
 {
-    const auto writePiece = [&writeOnly, hash](const QByteArray& piece) {
-        if (!writeOnly(piece))
-            return false;
-        if (hash)
-            hash->add(piece);
-        return true;
-    };
     const QJsonObject object = document.object();
     if (!document.isObject() || object.isEmpty())
         return writePiece(document.toJson(format));
@@ -142,15 +138,25 @@ QString cancelledText()
     return QCoreApplication::translate("JsonFileWriter", "cancelled");
 }
 
+// What writes every piece to the device whole, and into *hash (when given).
+JsonFileWriter::Sink deviceSink(QIODevice& device, FileIdentity::Hash* hash)
+{
+    return [&device, hash](const QByteArray& piece) {
+        if (!writeAll(device, piece))
+            return false;
+        if (hash)
+            hash->add(piece);
+        return true;
+    };
+}
+
 // Writes over the file itself, which so keeps its inode, its other names, its
 // owner and its group. Nothing is written before a whole backup of the old
 // text is on the disk; a failure or a cancel puts it back. The file is cut to
 // the new length only at the end: its old blocks stay allocated, so putting
 // the old text back needs no room on a full disk.
-bool writeInPlace(const QString& path, const QJsonDocument& document,
-                  QJsonDocument::JsonFormat format, QString* errorText,
-                  JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress,
-                  FileIdentity::Hash* hash)
+bool writeInPlace(const QString& path, const Producer& text, QString* errorText,
+                  JsonFileWriter::Failure* failure, FileIdentity::Hash* hash)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
@@ -167,11 +173,7 @@ bool writeInPlace(const QString& path, const QJsonDocument& document,
 
     bool cancelled = false;
     const bool written =
-        file.seek(0) &&
-        writeText(
-            document, format, [&file](const QByteArray& bytes) { return writeAll(file, bytes); },
-            progress, &cancelled, hash) &&
-        file.resize(file.pos());
+        file.seek(0) && text(deviceSink(file, hash), &cancelled) && file.resize(file.pos());
     reason = written ? sync(file) : cancelled ? cancelledText() : file.errorString();
     if (reason.isEmpty())
         return true;
@@ -184,17 +186,13 @@ bool writeInPlace(const QString& path, const QJsonDocument& document,
                 cancelled ? JsonFileWriter::Cancelled : JsonFileWriter::WriteFailure, failure);
 }
 
-// Writes the document to the temporary file and puts it in the target's
-// place once every byte is on the disk.
-bool commitText(QSaveFile& file, const QString& path, const QJsonDocument& document,
-                QJsonDocument::JsonFormat format, QString* errorText,
-                JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress,
-                FileIdentity::Hash* hash)
+// Writes the text to the temporary file and puts it in the target's place
+// once every byte is on the disk.
+bool commitText(QSaveFile& file, const QString& path, const Producer& text, QString* errorText,
+                JsonFileWriter::Failure* failure, FileIdentity::Hash* hash)
 {
     bool cancelled = false;
-    if (!writeText(
-            document, format, [&file](const QByteArray& bytes) { return writeAll(file, bytes); },
-            progress, &cancelled, hash)) {
+    if (!text(deviceSink(file, hash), &cancelled)) {
         const QString reason = cancelled ? cancelledText() : file.errorString();
         file.cancelWriting();
         return fail(path, reason, errorText,
@@ -217,10 +215,8 @@ bool keepOwner(const QSaveFile& file, const struct stat& old)
 
 // The writer's way to the file, chosen by what the file is; the text
 // written goes into *hash (when given).
-bool writeDocument(const QString& path, const QJsonDocument& document,
-                   QJsonDocument::JsonFormat format, QString* errorText,
-                   JsonFileWriter::Failure* failure, const JsonFileWriter::Progress& progress,
-                   FileIdentity::Hash* hash)
+bool writeFile(const QString& path, const Producer& text, QString* errorText,
+               JsonFileWriter::Failure* failure, FileIdentity::Hash* hash)
 {
     // Followed through links, as the file that is written.
     struct stat old;
@@ -228,7 +224,7 @@ bool writeDocument(const QString& path, const QJsonDocument& document,
         stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode);
     // A replacement would leave the old text under the file's other names.
     if (replaces && old.st_nlink > 1)
-        return writeInPlace(path, document, format, errorText, failure, progress, hash);
+        return writeInPlace(path, text, errorText, failure, hash);
     {
         QSaveFile file(path);
         // Unbuffered, so that every write reports what reached the disk: a
@@ -238,15 +234,15 @@ bool writeDocument(const QString& path, const QJsonDocument& document,
             // A folder that refuses the temporary file, where the file itself
             // may be written.
             if (replaces)
-                return writeInPlace(path, document, format, errorText, failure, progress, hash);
+                return writeInPlace(path, text, errorText, failure, hash);
             return fail(path, file.errorString(), errorText, JsonFileWriter::OpenFailure, failure);
         }
         if (!replaces || keepOwner(file, old))
-            return commitText(file, path, document, format, errorText, failure, progress, hash);
+            return commitText(file, path, text, errorText, failure, hash);
     }
     // The replacement would change hands: written in place, the file stays
     // whose it was.
-    return writeInPlace(path, document, format, errorText, failure, progress, hash);
+    return writeInPlace(path, text, errorText, failure, hash);
 }
 
 } // namespace
@@ -258,8 +254,10 @@ bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
     if (failure)
         *failure = NoFailure;
     FileIdentity::Hash hash;
-    if (!writeDocument(path, document, format, errorText, failure, progress,
-                       written ? &hash : nullptr))
+    const Producer text = [&](const Sink& sink, bool* cancelled) {
+        return writeDocumentText(document, format, sink, progress, cancelled);
+    };
+    if (!writeFile(path, text, errorText, failure, written ? &hash : nullptr))
         return false;
     // Known from the bytes written, so the file is not read back.
     if (written) {
@@ -267,4 +265,13 @@ bool JsonFileWriter::write(const QString& path, const QJsonDocument& document,
         written->setHash(hash.result());
     }
     return true;
+}
+
+bool JsonFileWriter::writeText(const QString& path, const Text& text, QString* errorText,
+                               Failure* failure)
+{
+    if (failure)
+        *failure = NoFailure;
+    return writeFile(
+        path, [&text](const Sink& sink, bool*) { return text(sink); }, errorText, failure, nullptr);
 }

@@ -33,6 +33,12 @@ public:
     // number written so far and their count; false stops the write.
     using Progress = std::function<bool(qsizetype done, qsizetype total)>;
 
+    // Where a text goes, piece by piece: false when a piece is not written.
+    using Sink = std::function<bool(const QByteArray& piece)>;
+    // Gives a whole text to the sink piece by piece: false as soon as the
+    // sink refuses one.
+    using Text = std::function<bool(const Sink& sink)>;
+
     // True when the file holds the document, and *written (when given) what
     // the file now holds. Otherwise false, the file as it was, *errorText
     // (when given) names the file and the system's reason, and *failure (when
@@ -41,6 +47,12 @@ public:
                       QJsonDocument::JsonFormat format, QString* errorText = nullptr,
                       Failure* failure = nullptr, const Progress& progress = Progress(),
                       FileIdentity* written = nullptr);
+
+    // As write, for a JSON text that the caller makes in pieces: a document
+    // too large to be built whole first, such as a spectrum of millions of
+    // points.
+    static bool writeText(const QString& path, const Text& text, QString* errorText = nullptr,
+                          Failure* failure = nullptr);
 };
 
 #endif // JSONFILEWRITER_H

@@ -13,7 +13,8 @@ lower_folders="document spectrum species widgets database exchange"
 # The layer that returns its results to the window instead of showing them.
 silent_folders="document"
 dialog_headers="QMessageBox QFileDialog QProgressDialog QInputDialog QErrorMessage"
-core_only="quorvel_spectrum_core quorvel_richtext quorvel_fileio quorvel_database_core quorvel_exchange_core"
+core_only="quorvel_spectrum_core quorvel_richtext quorvel_fileio quorvel_database_core
+    quorvel_commandline_text quorvel_exchange_core quorvel_exchange_commandline"
 gui_modules="QtGui QtWidgets QtCharts QtOpenGL QtOpenGLWidgets QtSvg QtSvgWidgets QtPrintSupport"
 gui_link_pattern='^Qt6::(Gui|Widgets|Charts|OpenGL|OpenGLWidgets|Svg|SvgWidgets|PrintSupport)$'
 qt_include=/usr/include/x86_64-linux-gnu/qt6

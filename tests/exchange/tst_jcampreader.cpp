@@ -76,9 +76,13 @@ qsizetype firstDifference(const std::vector<double>& ours, const std::vector<dou
     return -1;
 }
 
+// The message of a difference at i; none where there is none (-1), as the
+// message is made whether the check fails or not.
 QByteArray differenceText(const char* what, qsizetype i, const std::vector<double>& ours,
                           const std::vector<double>& theirs)
 {
+    if (i < 0)
+        return QByteArray();
     return QByteArray(what) + " differs at point " + QByteArray::number(i) + ": ours " +
            QByteArray::number(ours[std::size_t(i)], 'g', 17) + ", the peer's " +
            QByteArray::number(theirs[std::size_t(i)], 'g', 17);
@@ -364,6 +368,18 @@ void TestJcampReader::compressedForms_data()
     QTest::addColumn<QList<double>>("y");
     QTest::newRow("AFFN with signs, points and exponents")
         << QByteArray("1 10 -2.5 +3 1.5E+01 25e-1") << QList<double>{10, -2.5, 3, 15, 2.5};
+    // Each the double nearest to the decimal, as the compiler reads it.
+    QTest::newRow("AFFN decimals and long mantissas")
+        << QByteArray("1 0.1 0.3 -123.456 7.0E-03 4.47999984025955E-0001 9007199254740993 "
+                      "12345678901234567890 0.000000000000000000001")
+        << QList<double>{0.1,
+                         0.3,
+                         -123.456,
+                         7.0E-03,
+                         4.47999984025955E-0001,
+                         9007199254740993.0,
+                         12345678901234567890.0,
+                         0.000000000000000000001};
     QTest::newRow("PAC") << QByteArray("1+10-2+3") << QList<double>{10, -2, 3};
     QTest::newRow("SQZ, an E without a sign a digit")
         << QByteArray("1@A1a2E5") << QList<double>{0, 11, -12, 55};

@@ -13,6 +13,8 @@ QList<File> expected()
         {"compiler", QStringLiteral("bin/quorvel-compile-database"), true},
         {"compiler's manual page", QStringLiteral("share/man/man1/quorvel-compile-database.1"),
          false},
+        {"converter", QStringLiteral("bin/quorvel-convert"), true},
+        {"converter's manual page", QStringLiteral("share/man/man1/quorvel-convert.1"), false},
         {"desktop entry", QStringLiteral("share/applications/quorvel-entry-edit.desktop"), false},
         {"scalable icon",
          QStringLiteral("share/icons/hicolor/scalable/apps/quorvel-entry-edit.svg"), false},

@@ -181,6 +181,7 @@ void TestDebianPackage::programsFindTheirLibrariesOnTheSystem_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("editor") << "usr/bin/quorvel-entry-edit";
     QTest::newRow("compiler") << "usr/bin/quorvel-compile-database";
+    QTest::newRow("converter") << "usr/bin/quorvel-convert";
 }
 
 void TestDebianPackage::programsFindTheirLibrariesOnTheSystem()

@@ -200,7 +200,8 @@ void TestInstall::metainfoDescribesTheEditor()
     QCOMPARE(texts.value("image").size(), 1);
     QVERIFY(texts.value("image").constFirst().startsWith(QStringLiteral("https://")));
     QCOMPARE(texts.value("binary"), (QStringList{QStringLiteral("quorvel-entry-edit"),
-                                                 QStringLiteral("quorvel-compile-database")}));
+                                                 QStringLiteral("quorvel-compile-database"),
+                                                 QStringLiteral("quorvel-convert")}));
 }
 
 void TestInstall::manualPagesFormatCleanly_data()
@@ -234,6 +235,8 @@ void TestInstall::installedProgramsTellTheirVersion_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("compiler") << "compiler"
                               << "quorvel-compile-database";
+    QTest::newRow("converter") << "converter"
+                               << "quorvel-convert";
     QTest::newRow("editor") << "editor"
                             << "quorvel-entry-edit";
 }

@@ -98,6 +98,7 @@ private slots:
     void writesTheWritersOwnText_data();
     void writesTheWritersOwnText();
     void replacesAnExistingFile();
+    void writesATextMadeInPieces();
     void progressIsAskedPerMember();
     void cancelKeepsTheOldFile_data();
     void cancelKeepsTheOldFile();
@@ -222,6 +223,34 @@ void TestJsonFileWriter::replacesAnExistingFile()
 
     QVERIFY(JsonFileWriter::write(path, document(10), QJsonDocument::Indented));
     QCOMPARE(TestFiles::read(path), document(10).toJson(QJsonDocument::Indented));
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
+}
+
+// A text that the caller makes piece by piece goes the same safe way as a
+// document: the old file stays until the whole text is on the disk.
+void TestJsonFileWriter::writesATextMadeInPieces()
+{
+    const QString path = folder->filePath(QStringLiteral("CH4.json"));
+    QVERIFY(TestFiles::write(path, "old"));
+    // Beyond the file device's write buffer.
+    const QByteArray padding(300000, 'x');
+    const auto text = [&padding](bool stopHalfway) {
+        return [&padding, stopHalfway](const JsonFileWriter::Sink& sink) {
+            return sink("{\"Padding\": \"") && sink(padding) && !stopHalfway && sink("\"}\n");
+        };
+    };
+
+    QString errorText;
+    auto failure = JsonFileWriter::NoFailure;
+    QVERIFY(!JsonFileWriter::writeText(path, text(true), &errorText, &failure));
+    QCOMPARE(failure, JsonFileWriter::WriteFailure);
+    QVERIFY(errorText.startsWith(QStringLiteral("Cannot write %1: ").arg(path)));
+    QCOMPARE(TestFiles::read(path), "old");
+    QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
+
+    QVERIFY(JsonFileWriter::writeText(path, text(false), &errorText, &failure));
+    QCOMPARE(failure, JsonFileWriter::NoFailure);
+    QCOMPARE(TestFiles::read(path), "{\"Padding\": \"" + padding + "\"}\n");
     QCOMPARE(TestFiles::entries(folder->path()), QStringList{"CH4.json"});
 }
 
