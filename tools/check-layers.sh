@@ -1,6 +1,6 @@
 #!/bin/bash
-# Layers point down. The libraries of document/, spectrum/, species/,
-# widgets/ and database/ never include or link anything of app/, the document
+# Layers point down. The libraries of document/, compendium/, spectrum/,
+# species/, widgets/ and database/ never include or link anything of app/, the document
 # shows no dialog (it returns what went wrong to the window), and the Core-only
 # libraries (the point numerics, the tag filter, the file writer and the
 # database compiler) never come to need Gui, Widgets or Charts, by a link or
@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-lower_folders="document spectrum species widgets database"
+lower_folders="document compendium spectrum species widgets database"
 # The layer that returns its results to the window instead of showing them.
 silent_folders="document"
 dialog_headers="QMessageBox QFileDialog QProgressDialog QInputDialog QErrorMessage"
