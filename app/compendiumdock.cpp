@@ -103,5 +103,7 @@ void CompendiumDock::showProgress(int done, int total)
         progress->setText(
             tr("Reading %1 of %2 files…").arg(locale.toString(done), locale.toString(total)));
     else
-        progress->setText(tr("%n file(s)", nullptr, compendium->rowCount()));
+        progress->setText(compendium->rowCount() == 1
+                              ? tr("1 file")
+                              : tr("%1 files").arg(locale.toString(compendium->rowCount())));
 }

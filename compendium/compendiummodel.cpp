@@ -21,9 +21,12 @@ QString findingsText(const CompendiumEntry& entry)
 {
     QStringList parts;
     if (entry.errorCount > 0)
-        parts += CompendiumModel::tr("%n error(s)", nullptr, entry.errorCount);
+        parts += entry.errorCount == 1 ? CompendiumModel::tr("1 error")
+                                       : CompendiumModel::tr("%1 errors").arg(entry.errorCount);
     if (entry.warningCount > 0)
-        parts += CompendiumModel::tr("%n warning(s)", nullptr, entry.warningCount);
+        parts += entry.warningCount == 1
+                     ? CompendiumModel::tr("1 warning")
+                     : CompendiumModel::tr("%1 warnings").arg(entry.warningCount);
     return parts.join(QStringLiteral(", "));
 }
 
