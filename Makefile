@@ -47,7 +47,8 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory \
 	  quorvel-bench-window quorvel-bench-document quorvel-bench-database quorvel-compile-database \
-	  quorvel-bench-check quorvel-bench-largefile quorvel-bench-stall quorvel-bench-save-stall
+	  quorvel-bench-check quorvel-bench-largefile quorvel-bench-stall quorvel-bench-save-stall \
+	  quorvel-bench-browse
 	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
 	  --document $(BENCH_DIR)/bench/quorvel-bench-document \
@@ -56,7 +57,8 @@ bench: deps
 	  --check $(BENCH_DIR)/bench/quorvel-bench-check \
 	  --largefile $(BENCH_DIR)/bench/quorvel-bench-largefile \
 	  --stall $(BENCH_DIR)/bench/quorvel-bench-stall \
-	  --save-stall $(BENCH_DIR)/bench/quorvel-bench-save-stall
+	  --save-stall $(BENCH_DIR)/bench/quorvel-bench-save-stall \
+	  --browse $(BENCH_DIR)/bench/quorvel-bench-browse
 
 # libFuzzer targets, one per reader, built with clang: `make fuzz` searches
 # with each for FUZZ_SECONDS side by side, `make fuzz-replay` runs the
