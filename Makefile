@@ -53,7 +53,7 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory \
 	  quorvel-bench-window quorvel-bench-document quorvel-bench-database quorvel-compile-database \
 	  quorvel-bench-check quorvel-bench-largefile quorvel-bench-stall quorvel-bench-save-stall \
-	  quorvel-convert
+	  quorvel-convert quorvel-bench-browse
 	@npm install --prefix $(BENCH_DIR)/peer --no-audit --no-fund --silent jcampconverter@12 \
 	  > /dev/null 2>&1 || echo "npm could not install jcampconverter into $(BENCH_DIR)/peer"
 	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
@@ -65,7 +65,8 @@ bench: deps
 	  --largefile $(BENCH_DIR)/bench/quorvel-bench-largefile \
 	  --stall $(BENCH_DIR)/bench/quorvel-bench-stall \
 	  --save-stall $(BENCH_DIR)/bench/quorvel-bench-save-stall \
-	  --convert $(BENCH_DIR)/exchange/quorvel-convert --jcamp-peer $(BENCH_DIR)/peer
+	  --convert $(BENCH_DIR)/exchange/quorvel-convert --jcamp-peer $(BENCH_DIR)/peer \
+	  --browse $(BENCH_DIR)/bench/quorvel-bench-browse
 
 # libFuzzer targets, one per reader, built with clang: `make fuzz` searches
 # with each for FUZZ_SECONDS side by side, `make fuzz-replay` runs the

@@ -86,6 +86,7 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(openDocument, &SpeciesDocument::aboutToRemoveAll, this,
             &MainWindow::closeAllSpectrumWindows);
     setupUndoActions();
+    setupCompendiumDock();
 
     // The finished reply reaches its slot through the meta-object system.
     qRegisterMetaType<QNetworkReply*>();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CompendiumDock;
 class CreateDatabase;
 class FileChangedBar;
 class LoadProgress;
@@ -248,6 +249,11 @@ private:
     void showCasNumberFault();
     void showMassFault();
 
+    // The list of the folder's species files beside the form, from the View
+    // menu and the tool bar; whether it is shown is kept in the settings
+    // (mainwindow_compendium.cpp).
+    void setupCompendiumDock();
+
     // Stepping through a folder's species files (mainwindow_folder.cpp).
     bool navigateSpeciesFiles(const QString& path, int step);
 
@@ -264,6 +270,7 @@ private:
     FileChangedBar* fileChangedBar;
     // The progress of the open under way, made once its building takes long.
     std::unique_ptr<LoadProgress> buildProgress;
+    CompendiumDock* compendiumDock = nullptr;
     // Made on first use and kept, so the next run shows the values left in it.
     // Made on first use and kept, so that it keeps its values across runs.
     CreateDatabase* createSpeciesDatabaseDialog();

@@ -587,6 +587,64 @@ def run_memory(binary, points):
     return run.stdout.strip()
 
 
+BROWSE_FILE_COUNT = 10_000
+
+# What the compendium list reads of each file, with Python's json module:
+# the species fields and the count of spectra.
+PYTHON_JSON_SCAN = """
+import json, os, re, sys
+dataset = re.compile(r"Dataset[0-9]+$")
+rows = []
+folder = sys.argv[1]
+for name in sorted(os.listdir(folder)):
+    if not name.lower().endswith(".json"):
+        continue
+    with open(os.path.join(folder, name), "rb") as species_file:
+        document = json.load(species_file)
+    species = document.get("Species", {})
+    rows.append((name, species.get("Name"), species.get("Aliases"), species.get("Formula"),
+                 species.get("CAS"), species.get("InChI"), species.get("Mass"),
+                 sum(1 for key in document if dataset.match(key))))
+print(len(rows))
+"""
+
+
+def run_browse(binary, rounds):
+    """The compendium dock filling its list of BROWSE_FILE_COUNT species
+    files against a Python process reading the same fields, interleaved; and
+    the longest stall of the window's events while the list fills."""
+    with tempfile.TemporaryDirectory() as folder:
+        size = 0
+        for number in range(1, BROWSE_FILE_COUNT + 1):
+            text = json.dumps(species_document(number), indent=4, sort_keys=True)
+            with open(os.path.join(folder, f"species{number:05d}.json"), "w",
+                      encoding="utf-8") as out:
+                out.write(text)
+            size += len(text)
+        ours = []
+        stalls = []
+        peer = []
+        for _ in range(rounds):
+            run = subprocess.run([binary, folder], capture_output=True, text=True)
+            if run.returncode != 0:
+                sys.exit(f"{binary} failed:\n{run.stderr}")
+            figures = dict(line.split(": ", 1) for line in run.stdout.splitlines())
+            if int(figures["rows"]) != BROWSE_FILE_COUNT:
+                sys.exit(f"{binary} listed {figures['rows']} rows of {BROWSE_FILE_COUNT}")
+            ours.append(float(figures["fill"].split()[0]) / 1e3)
+            stalls.append(int(figures["stall"].split()[0]))
+            peer.append(timed(lambda: subprocess.run(
+                [sys.executable, "-c", PYTHON_JSON_SCAN, folder], check=True,
+                stdout=subprocess.DEVNULL)))
+    print(f"compendium list of {BROWSE_FILE_COUNT} species files, {size / 1e6:.1f} MB, "
+          f"median of {rounds} interleaved rounds")
+    print(f"{'browse-10000':34} {statistics.median(ours) * 1e3:10.2f} ms")
+    print(f"{'python-json-scan':34} {statistics.median(peer) * 1e3:10.2f} ms")
+    print(f"ratio browse-10000 vs python-json-scan: "
+          f"{statistics.median(ours) / statistics.median(peer):.3f}")
+    print(f"browse-10000 longest stall: {max(stalls)} ms")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ours", required=True, help="path of the quorvel-bench program")
@@ -604,6 +662,7 @@ def main():
     parser.add_argument("--convert", help="path of the quorvel-convert program, timed against "
                         "jcampconverter")
     parser.add_argument("--jcamp-peer", help="the folder npm installed jcampconverter into")
+    parser.add_argument("--browse", help="path of the quorvel-bench-browse program")
     parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
@@ -667,6 +726,8 @@ def main():
         run_check(arguments.check, arguments.rounds)
     if arguments.convert and arguments.jcamp_peer:
         run_jcamp(arguments.convert, arguments.jcamp_peer, arguments.rounds)
+    if arguments.browse:
+        run_browse(arguments.browse, arguments.rounds)
     return 0
 
 

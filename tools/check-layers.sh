@@ -1,15 +1,16 @@
 #!/bin/bash
-# Layers point down. The libraries of document/, spectrum/, species/,
-# widgets/, database/ and exchange/ never include or link anything of app/,
-# the document shows no dialog (it returns what went wrong to the window), and
-# the Core-only libraries (the point numerics, the tag filter, the file
-# writer, the database compiler and the readers of other programs' spectra)
-# never come to need Gui, Widgets or Charts, by a link or by an include.
-# Prints one line per breach and fails; prints nothing when all is well.
+# Layers point down. The libraries of document/, compendium/, spectrum/,
+# species/, widgets/, database/ and exchange/ never include or link anything
+# of app/, the document shows no dialog (it returns what went wrong to the
+# window), and the Core-only libraries (the point numerics, the tag filter, the
+# file writer, the database compiler and the readers of other programs'
+# spectra) never come to need Gui, Widgets or Charts, by a link or by an
+# include. Prints one line per breach and fails; prints nothing when all is
+# well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-lower_folders="document spectrum species widgets database exchange"
+lower_folders="document compendium spectrum species widgets database exchange"
 # The layer that returns its results to the window instead of showing them.
 silent_folders="document"
 dialog_headers="QMessageBox QFileDialog QProgressDialog QInputDialog QErrorMessage"

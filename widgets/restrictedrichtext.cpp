@@ -93,3 +93,41 @@ QString RestrictedRichText::fault(QStringView text)
             .arg(run == Run::Sub ? QLatin1String("<sub>") : QLatin1String("<sup>"));
     return QString();
 }
+
+namespace {
+// The Unicode forms of 0-9, '+', '-', '=', '(' and ')'; the others have none.
+constexpr char16_t subscripts[] = u"\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088"
+                                  u"\u2089\u208A\u208B\u208C\u208D\u208E";
+constexpr char16_t superscripts[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078"
+                                    u"\u2079\u207A\u207B\u207C\u207D\u207E";
+
+QChar shifted(QChar c, const char16_t* forms)
+{
+    static const QString plain = QStringLiteral("0123456789+-=()");
+    const qsizetype at = plain.indexOf(c == QChar(0x2212) ? QLatin1Char('-') : c);
+    return at < 0 ? c : QChar(forms[at]);
+}
+} // namespace
+
+QString RestrictedRichText::plainText(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    const char16_t* forms = nullptr;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView rest = text.mid(i);
+        if (rest.startsWith(u"<sub>") || rest.startsWith(u"<sup>")) {
+            forms = rest.startsWith(u"<sub>") ? subscripts : superscripts;
+            i += 4;
+        } else if (rest.startsWith(u"</sub>") || rest.startsWith(u"</sup>")) {
+            forms = nullptr;
+            i += 5;
+        } else if (rest.startsWith(u"<br>")) {
+            plain += QLatin1Char(' ');
+            i += 3;
+        } else {
+            plain += forms ? shifted(text.at(i), forms) : text.at(i);
+        }
+    }
+    return plain;
+}

@@ -32,6 +32,12 @@ bool namesKeptTag(QStringView afterLess);
 // quoting the first piece at fault.
 QString fault(QStringView text);
 
+// The text as one line of plain text, for a list: the digits and signs of
+// subscript and superscript runs as their Unicode sub- and superscript forms
+// where those exist (others as they are), a line break as a space and any
+// other tag as it stands.
+QString plainText(QStringView text);
+
 } // namespace RestrictedRichText
 
 #endif // RESTRICTEDRICHTEXT_H
