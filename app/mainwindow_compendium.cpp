@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QSettings>
 
 namespace {
@@ -39,10 +38,7 @@ void MainWindow::setupCompendiumDock()
     // with the window's, so closing the window keeps what the user chose.
     connect(toggle, &QAction::toggled, this, &setBrowserShown);
 
-    auto* view = new QMenu(tr("&View"), this);
-    view->setObjectName(QStringLiteral("menuView"));
-    view->addAction(toggle);
-    menuBar()->insertMenu(ui->menuSpectrum->menuAction(), view);
+    ui->menuView->addAction(toggle);
     ui->toolBar->addSeparator();
     ui->toolBar->addAction(toggle);
 

@@ -194,12 +194,15 @@ void TestMainWindow::menusAndToolBar()
     const auto* species = fixture.window()->findChild<QMenu*>("menuSpecies");
     const auto* edit = fixture.window()->findChild<QMenu*>("menuEdit");
     const auto* spectrum = fixture.window()->findChild<QMenu*>("menuSpectrum");
+    const auto* view = fixture.window()->findChild<QMenu*>("menuView");
     const auto* help = fixture.window()->findChild<QMenu*>("menuHelp");
     const auto* recent = fixture.window()->findChild<QMenu*>("menuOpenRecent");
-    QVERIFY(species && edit && spectrum && help && recent);
+    QVERIFY(species && edit && view && spectrum && help && recent);
     QCOMPARE(fixture.window()->menuBar()->actions(),
-             QList<QAction*>({species->menuAction(), edit->menuAction(), spectrum->menuAction(),
-                              help->menuAction()}));
+             QList<QAction*>({species->menuAction(), edit->menuAction(), view->menuAction(),
+                              spectrum->menuAction(), help->menuAction()}));
+    QCOMPARE(view->title(), "&View");
+    QCOMPARE(actionNames(view), QStringList({"actionCompendium"}));
     QCOMPARE(species->title(), "&Species");
     QCOMPARE(edit->title(), "&Edit");
     QCOMPARE(spectrum->title(), "S&pectrum");
@@ -225,7 +228,8 @@ void TestMainWindow::menusAndToolBar()
     QCOMPARE(fixture.window()->iconSize(), QSize(16, 16));
     QCOMPARE(actionNames(toolBar),
              QStringList({"actionUndo", "actionRedo", "|", "actionSuperscript", "actionSubscript",
-                          "|", "actionSelectFolder", "actionPreviousFile", "actionNextFile"}));
+                          "|", "actionSelectFolder", "actionPreviousFile", "actionNextFile", "|",
+                          "actionCompendium"}));
     QVERIFY(fixture.window()->findChild<QStatusBar*>("statusbar"));
     QCOMPARE(fixture.window()->statusBar()->objectName(), "statusbar");
 }
