@@ -160,6 +160,7 @@ void SpeciesDocument::noteEdit()
         return;
     fieldsEdited = true;
     updateModified();
+    emit changed();
 }
 
 void SpeciesDocument::updateModified()
@@ -373,6 +374,13 @@ void SpeciesDocument::clear()
     setModified(false);
 }
 
+void SpeciesDocument::adoptPath(const QString& path)
+{
+    setPath(path);
+    watched->watch(path.isEmpty() ? FileIdentity() : FileIdentity::ofContent(path));
+    setModified(true);
+}
+
 void SpeciesDocument::removeAllSpectra()
 {
     if (entries.isEmpty())
@@ -421,6 +429,7 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
             return;
         typing.insert(id);
         updateModified();
+        emit changed();
     });
     connect(model, &SpectrumModel::pointTextReplaced, this,
             [this, id](const QString& oldText, const QString& newText, const QString& step) {
@@ -453,6 +462,7 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
         }
         typing.remove(id);
         updateModified();
+        emit changed();
     });
 }
 
@@ -530,6 +540,7 @@ void SpeciesDocument::push(std::unique_ptr<DocumentStep> step)
 {
     history->push(std::move(step));
     updateModified();
+    emit changed();
 }
 
 void SpeciesDocument::takeUpTyping()
@@ -543,13 +554,19 @@ void SpeciesDocument::takeUpTyping()
 void SpeciesDocument::undo()
 {
     takeUpTyping();
+    if (!history->stack()->canUndo())
+        return;
     history->stack()->undo();
     updateModified();
+    emit changed();
 }
 
 void SpeciesDocument::redo()
 {
     takeUpTyping();
+    if (!history->stack()->canRedo())
+        return;
     history->stack()->redo();
     updateModified();
+    emit changed();
 }
