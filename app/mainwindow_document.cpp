@@ -6,6 +6,7 @@
 
 #include "app/loadprogress.h"
 
+#include "document/recoverykeeper.h"
 #include "species/fileidentity.h"
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
@@ -93,7 +94,11 @@ DiskAnswer askAboutChangeOnDisk(QWidget* parent, const QString& path, FileIdenti
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    event->setAccepted(promptToSaveChanges());
+    const bool closing = promptToSaveChanges();
+    event->setAccepted(closing);
+    // Saved, or dropped at the user's word: no copy is left to recover.
+    if (closing && recovery)
+        recovery->discard();
 }
 
 bool MainWindow::promptToSaveChanges()
