@@ -1,5 +1,6 @@
 # Two commands do everything: `make run` and `make test`.
-# Both install missing Debian packages, configure and build into build/.
+# Both install missing Debian packages, configure and build into build/:
+# `make run` only the editor, `make test` everything the tests need.
 
 BUILD_DIR  := build
 ASAN_DIR   := build-asan
@@ -17,16 +18,20 @@ PYTHON     := $(firstword $(wildcard /usr/bin/python3) python3)
 # CMake's generator announcing every directory they enter and leave.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: run test build deps sanitize bench fuzz fuzz-build fuzz-replay package clean
+.PHONY: run test build configure deps sanitize bench fuzz fuzz-build fuzz-replay package clean
 
 deps:
 	@sh tools/install-deps.sh build package
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The editor alone, none of the test programs, so that the first start is quick.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvel-entry-edit
 	$(APP)
 
 test: build
@@ -47,7 +52,7 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target quorvel-bench quorvel-bench-memory \
 	  quorvel-bench-window quorvel-bench-document quorvel-bench-database quorvel-compile-database \
-	  quorvel-bench-check quorvel-bench-largefile quorvel-bench-stall
+	  quorvel-bench-check quorvel-bench-largefile quorvel-bench-stall quorvel-bench-save-stall
 	$(PYTHON) bench/compare_peers.py --ours $(BENCH_DIR)/bench/quorvel-bench \
 	  --memory $(BENCH_DIR)/bench/quorvel-bench-memory --window $(BENCH_DIR)/bench/quorvel-bench-window \
 	  --document $(BENCH_DIR)/bench/quorvel-bench-document \
@@ -55,7 +60,8 @@ bench: deps
 	  --compiler $(BENCH_DIR)/database/quorvel-compile-database \
 	  --check $(BENCH_DIR)/bench/quorvel-bench-check \
 	  --largefile $(BENCH_DIR)/bench/quorvel-bench-largefile \
-	  --stall $(BENCH_DIR)/bench/quorvel-bench-stall
+	  --stall $(BENCH_DIR)/bench/quorvel-bench-stall \
+	  --save-stall $(BENCH_DIR)/bench/quorvel-bench-save-stall
 
 # libFuzzer targets, one per reader, built with clang: `make fuzz` searches
 # with each for FUZZ_SECONDS side by side, `make fuzz-replay` runs the

@@ -8,6 +8,7 @@
 #include "species/jsonfilewriter.h"
 #include "species/speciesmodel.h"
 #include "species/watchedfile.h"
+#include "spectrum/spectrumcomparison.h"
 #include "spectrum/spectrumwindow.h"
 #include "widgets/filechangedbar.h"
 #include "widgets/savefiledialog.h"
@@ -16,7 +17,10 @@
 #include <QDataWidgetMapper>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,7 +40,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(new QNetworkAccessManager, 
 MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::MainWindow), networkManager(network),
       openDocument(new SpeciesDocument(this)), speciesModel(openDocument->species()),
-      mapper(new QDataWidgetMapper(this)), fileChangedBar(nullptr)
+      mapper(new QDataWidgetMapper(this)), fileChangedBar(nullptr),
+      recentFiles(QString::fromLatin1(organisationName), QString::fromLatin1(applicationName))
 {
     networkManager->setParent(this);
     ui->setupUi(this);
@@ -68,9 +73,12 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     // spectra.
     connect(openDocument, &SpeciesDocument::modifiedChanged, this, &MainWindow::showWindowTitle);
     connect(openDocument, &SpeciesDocument::pathChanged, this, &MainWindow::showWindowTitle);
-    connect(
-        openDocument, &SpeciesDocument::spectrumInserted, this,
-        [this](int index, SpectrumWindow* window) { addSpectrumWindowToMdiArea(window, index); });
+    connect(openDocument, &SpeciesDocument::spectrumInserted, this,
+            [this](int index, SpectrumWindow* window) {
+                addSpectrumWindowToMdiArea(window, index);
+                if (SpectrumComparison* comparison = spectrumComparison())
+                    comparison->insertSpectrum(index, window);
+            });
     connect(openDocument, &SpeciesDocument::spectrumAboutToBeRemoved, this,
             [this](int, SpectrumWindow* window) { removeSpectrumWindow(window); });
     connect(openDocument, &SpeciesDocument::spectraReplaced, this,
@@ -88,8 +96,12 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
             &MainWindow::showImageContextMenu);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionLoadSpecies, &QAction::triggered, this, &MainWindow::loadSpeciesFromFile);
-    connect(ui->actionSaveSpecies, &QAction::triggered, this, &MainWindow::saveSpecies);
-    connect(ui->actionSaveSpeciesAs, &QAction::triggered, this, &MainWindow::saveSpeciesAs);
+    connect(ui->actionSaveSpecies, &QAction::triggered, this,
+            [this] { saveSpecies(SaveMode::Background); });
+    connect(ui->actionSaveSpeciesAs, &QAction::triggered, this,
+            [this] { saveSpeciesAs(SaveMode::Background); });
+    // Before any wait for a save, which so ends with the outcome shown.
+    connect(openDocument, &SpeciesDocument::saveFinished, this, &MainWindow::showSaveOutcome);
     connect(ui->actionSubscript, &QAction::triggered, this, &MainWindow::applySubscript);
     connect(ui->actionSuperscript, &QAction::triggered, this, &MainWindow::applySuperscript);
     connect(ui->actionClean, &QAction::triggered, this, &MainWindow::cleanUp);
@@ -99,10 +111,18 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
     connect(ui->actionSaveSpectrumAs, &QAction::triggered, this, &MainWindow::saveSpectrumToFile);
     connect(ui->actionCopy, &QAction::triggered, this, &MainWindow::copySpectrumToClipboard);
     connect(ui->actionPaste, &QAction::triggered, this, &MainWindow::pasteSpectrumFromClipboard);
+    connect(ui->actionCompareSpectra, &QAction::triggered, this,
+            &MainWindow::showSpectrumComparison);
     connect(ui->actionSelectFolder, &QAction::triggered, this, &MainWindow::selectSpeciesFolder);
     connect(ui->actionPreviousFile, &QAction::triggered, this,
             &MainWindow::loadPreviousSpeciesFile);
     connect(ui->actionNextFile, &QAction::triggered, this, &MainWindow::loadNextSpeciesFile);
+    connect(ui->menuOpenRecent, &QMenu::aboutToShow, this, &MainWindow::showRecentFiles);
+    connect(ui->actionQuickGuide, &QAction::triggered, this, &MainWindow::showQuickGuide);
+    connect(ui->actionKeyboardShortcuts, &QAction::triggered, this,
+            &MainWindow::showKeyboardShortcuts);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui->actionAboutQt, &QAction::triggered, this, [this] { QMessageBox::aboutQt(this); });
     connect(speciesModel, &SpeciesModel::imageChanged, this, &MainWindow::updateImageFromSpecies);
 
     setupMapper();
@@ -114,11 +134,17 @@ MainWindow::MainWindow(QNetworkAccessManager* network, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The document lets a save still running finish, with nothing shown.
+    if (openDocument->isSaving())
+        QGuiApplication::restoreOverrideCursor();
     // Hiding the window on its way out moves the focus out of a field, whose
     // mapper then commits it: that change must not reach this object, which is
     // no longer a MainWindow by then.
     speciesModel->disconnect(this);
     openDocument->disconnect(this);
+    // The comparison goes before the spectra, so that it does not draw
+    // again for each of them.
+    delete comparisonWindow.data();
     delete ui;
 }
 
@@ -158,6 +184,12 @@ QString MainWindow::lastfolder()
     return settings.value(QString::fromLatin1(lastFolderKey), QDir::homePath()).toString();
 }
 
+QString MainWindow::settingsFileName()
+{
+    return QSettings(QString::fromLatin1(organisationName), QString::fromLatin1(applicationName))
+        .fileName();
+}
+
 void MainWindow::setupMapper()
 {
     mapper->setModel(speciesModel);
@@ -186,6 +218,10 @@ void MainWindow::setupUndoActions()
     redo->setObjectName(QStringLiteral("actionRedo"));
     undo->setShortcut(QKeySequence::Undo);
     redo->setShortcut(QKeySequence::Redo);
+    // The name that stays while the text names the next step, for the table
+    // of shortcuts.
+    undo->setIconText(tr("Undo"));
+    redo->setIconText(tr("Redo"));
     undo->setIcon(QIcon(QStringLiteral(":/icons/resources/edit-undo.svg")));
     redo->setIcon(QIcon(QStringLiteral(":/icons/resources/edit-redo.svg")));
     // Through the document, which takes up points typed and not yet taken

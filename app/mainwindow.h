@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "app/recentfiles.h"
 #include "document/speciesdocument.h"
 
 #include <QJsonObject>
@@ -19,15 +20,19 @@ class LoadProgress;
 class QAction;
 class QCloseEvent;
 class QDataWidgetMapper;
+class QDialog;
 class QDragEnterEvent;
 class QDropEvent;
 class QJsonDocument;
 class QLabel;
+class QMdiSubWindow;
 class QNetworkAccessManager;
 class QNetworkReply;
 class RecoveryCopy;
 class RecoveryKeeper;
+class ShortcutsDialog;
 class SpeciesModel;
+class SpectrumComparison;
 class SpectrumWindow;
 
 namespace Ui {
@@ -53,6 +58,8 @@ public:
     void setlastfolder(const QString& filePath);
     QString lastfolder();
     bool loadSpeciesFile(const QString& fileName);
+    // Save as the menu runs it, but returning only once the file is written
+    // (true) or not, the window taking no input meanwhile.
     bool saveSpecies();
     // Compiles the species files into a database file (mainwindow_database.cpp);
     // reports an input it cannot take. *cancelled (when given) tells a
@@ -102,10 +109,20 @@ private slots:
     void selectSpeciesFolder();
     void loadPreviousSpeciesFile();
     void loadNextSpeciesFile();
+    // Species > Open Recent, filled from the settings each time it opens
+    // (mainwindow_recent.cpp).
+    void showRecentFiles();
+    void openRecentFile(const QString& path);
+    // The Help menu (mainwindow_help.cpp).
+    void showQuickGuide();
+    void showKeyboardShortcuts();
+    void showAbout();
 
 private:
     // The title for the document's path and mark.
     void showWindowTitle();
+    // Where the settings are kept, for the About box.
+    static QString settingsFileName();
     void setupMapper();
     void updateImageFromSpecies();
 
@@ -125,21 +142,38 @@ private:
     // The document: open, save, save as and the save prompt
     // (mainwindow_document.cpp). The saves and the prompt say whether the
     // changes are on disk, so that nothing goes on to drop them otherwise.
+    //
+    // How a save runs. Waited returns once the file is written or the save
+    // failed, the window drawing but taking no input meanwhile. Background,
+    // the menu's, returns once the save has begun: the window goes on
+    // taking input, and says how the save went when it is over. Whatever
+    // writes or reads the file or replaces the document waits for it first.
+    enum class SaveMode
+    {
+        Waited,
+        Background
+    };
     void loadSpeciesFromFile();
     // Touches no window: the folder step asks it away from the window. A set
     // *stop (when given) ends the reading early, with false.
     static bool isValidSpeciesFile(const QString& fileName, const std::atomic_bool* stop = nullptr);
-    bool saveSpeciesAs();
+    bool saveSpecies(SaveMode mode);
+    bool saveSpeciesAs(SaveMode mode);
     bool promptToSaveChanges();
     void commitFocusedField();
     bool loadJSONSpecies(const QString& fileName);
-    bool saveSpeciesToFile();
     // Clean once the changes are saved or discarded.
     void emptyDocument();
     // The form, title and findings of the document just opened.
     void showOpenedDocument();
-    // Saves to path, saying why when it fails.
-    bool saveDocumentTo(const QString& path);
+    // Saves to path, saying why when it fails; Background says true once
+    // the save has begun.
+    bool saveDocumentTo(const QString& path, SaveMode mode);
+    // Returns once no save is running, the window drawing but taking no
+    // input meanwhile.
+    void waitForSave();
+    // How the save that just ended went: "Saved", or a box saying why not.
+    void showSaveOutcome(const SpeciesDocument::SaveResult& result);
     // Says why an open was refused (Open's words; a drop has its own).
     void reportOpenFailure(const QString& fileName, const SpeciesDocument::OpenResult& result);
     // The bar about the watched file's change on disk, worded for the
@@ -192,6 +226,10 @@ private:
     void closeAllSpectrumWindows();
     void removeSpectrumWindow(SpectrumWindow* window);
     SpectrumWindow* activeSpectrumWindow() const;
+    // The chart of all spectra overlaid, in a tab of its own, made or
+    // brought to the front; it is no spectrum of the document.
+    void showSpectrumComparison();
+    SpectrumComparison* spectrumComparison() const;
     // The Edit menu's Undo and Redo, which take up typing not yet taken up first.
     void setupUndoActions();
 
@@ -227,6 +265,18 @@ private:
     CreateDatabase* createDatabaseDialog = nullptr;
     // Made on the first findings shown.
     QLabel* labelFindings = nullptr;
+    // The tab of the comparison while it is open.
+    QPointer<QMdiSubWindow> comparisonWindow;
+    // What the status bar said before "Saving…", said again after the save.
+    QString statusBeforeSave;
+    // The name given to the Save as that runs, whose folder becomes the last
+    // one once the save succeeds.
+    QString saveAsName;
+    bool lastSaveSucceeded = false;
+    // Made on first use and kept, so that it shows where it was left.
+    QDialog* quickGuide = nullptr;
+    QPointer<ShortcutsDialog> shortcutsDialog;
+    RecentFiles recentFiles;
     RecoveryKeeper* recovery = nullptr;
 };
 

@@ -42,6 +42,8 @@ bool MainWindow::compileSpeciesFiles(const QStringList& files, const QString& ou
                                      const QString& title, bool compact, bool* cancelled,
                                      QString* outputFailure)
 {
+    // The files are compiled as a save still running leaves them.
+    waitForSave();
     DatabaseCompiler::Result result;
     {
         // The compile tells its number of steps as it starts. The dialog

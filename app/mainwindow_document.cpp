@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDataWidgetMapper>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,8 +29,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
+// How long "Saved" stays before the status bar says again what it said
+// before the save.
+constexpr int savedMessageMs = 5000;
+
 // The wait cursor for as long as it lives, so that no way out of a load
 // leaves it behind.
 class WaitCursor
@@ -94,6 +102,8 @@ DiskAnswer askAboutChangeOnDisk(QWidget* parent, const QString& path, FileIdenti
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A save still running is waited for (in the prompt): the window closes
+    // once the file is whole, or asks about what the save did not write.
     const bool closing = promptToSaveChanges();
     event->setAccepted(closing);
     // Saved, or dropped at the user's word: no copy is left to recover.
@@ -103,6 +113,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::promptToSaveChanges()
 {
+    // Whether anything is left to ask about is known once a save still
+    // running is over.
+    waitForSave();
     commitFocusedField();
     openDocument->takeUpTyping();
     if (!openDocument->isModified())
@@ -115,8 +128,9 @@ bool MainWindow::promptToSaveChanges()
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
-        // Only changes that reached the disk may be dropped by the caller.
-        return saveSpecies();
+        // Only changes that reached the disk may be dropped by the caller:
+        // any made while the save ran are asked about again.
+        return saveSpecies() && promptToSaveChanges();
     case QMessageBox::Discard:
         return true;
     default:
@@ -163,6 +177,7 @@ bool MainWindow::loadSpeciesFile(const QString& fileName)
     }
     showOpenedDocument();
     setlastfolder(fileName);
+    recentFiles.add(fileName);
     return true;
 }
 
@@ -234,26 +249,35 @@ bool MainWindow::isValidSpeciesFile(const QString& fileName, const std::atomic_b
 
 bool MainWindow::saveSpecies()
 {
+    return saveSpecies(SaveMode::Waited);
+}
+
+bool MainWindow::saveSpecies(SaveMode mode)
+{
+    // A save still running first: it writes the file and may give the
+    // document its path.
+    waitForSave();
     const QString path = openDocument->path();
     if (path.isEmpty())
-        return saveSpeciesAs();
+        return saveSpeciesAs(mode);
     // A file never read or saved here is one the Save as dialog asked about.
     const FileIdentity::Change change = openDocument->watchedFile()->recheck(path);
     if (change == FileIdentity::Unchanged)
-        return saveSpeciesToFile();
+        return saveDocumentTo(path, mode);
     switch (askAboutChangeOnDisk(this, path, change)) {
     case DiskAnswer::Write:
-        return saveSpeciesToFile();
+        return saveDocumentTo(path, mode);
     case DiskAnswer::SaveAs:
-        return saveSpeciesAs();
+        return saveSpeciesAs(mode);
     case DiskAnswer::Cancel:
         break;
     }
     return false;
 }
 
-bool MainWindow::saveSpeciesAs()
+bool MainWindow::saveSpeciesAs(SaveMode mode)
 {
+    waitForSave();
     const QString path = openDocument->path();
     const QString fileName =
         askJsonSaveName(tr("Save Species JSON File"), path.isEmpty() ? lastfolder() : path);
@@ -261,10 +285,8 @@ bool MainWindow::saveSpeciesAs()
         return false;
     // A save that fails leaves the document under its old name, which the
     // title shows and the next Save writes to.
-    if (!saveDocumentTo(fileName))
-        return false;
-    setlastfolder(fileName);
-    return true;
+    saveAsName = fileName;
+    return saveDocumentTo(fileName, mode);
 }
 
 // A drop opens the file as Open does, but a file that is no species file
@@ -277,6 +299,7 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     switch (result.outcome) {
     case SpeciesDocument::OpenResult::Opened:
         showOpenedDocument();
+        recentFiles.add(fileName);
         return true;
     case SpeciesDocument::OpenResult::NotOpened:
         QMessageBox::warning(this, tr("Error"), tr("Could not open file for reading"));
@@ -293,17 +316,42 @@ bool MainWindow::loadJSONSpecies(const QString& fileName)
     return false;
 }
 
-bool MainWindow::saveSpeciesToFile()
-{
-    return saveDocumentTo(openDocument->path());
-}
-
-bool MainWindow::saveDocumentTo(const QString& path)
+bool MainWindow::saveDocumentTo(const QString& path, SaveMode mode)
 {
     commitFocusedField();
-    CompendiumChecker checker;
-    const SpeciesDocument::SaveResult result = openDocument->save(path, &checker);
+    const QString shown = statusBar()->currentMessage();
+    // "Saved" of the save before is no message to come back to.
+    if (shown != tr("Saved"))
+        statusBeforeSave = shown;
+    statusBar()->showMessage(tr("Saving…"));
+    // The busy cursor, which lets the user go on, until the outcome is shown.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    openDocument->startSave(path, true);
+    if (mode == SaveMode::Background)
+        return true;
+    waitForSave();
+    return lastSaveSucceeded;
+}
+
+void MainWindow::waitForSave()
+{
+    if (!openDocument->isSaving())
+        return;
+    const WaitCursor waitCursor;
+    QEventLoop loop;
+    connect(openDocument, &SpeciesDocument::saveFinished, &loop, &QEventLoop::quit);
+    // Drawn, with its timers running, but deaf to the user: nothing may
+    // change the document that the caller then saves again or drops.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindow::showSaveOutcome(const SpeciesDocument::SaveResult& result)
+{
+    QGuiApplication::restoreOverrideCursor();
+    lastSaveSucceeded = result.saved;
+    const QString savedAs = std::exchange(saveAsName, QString());
     if (!result.saved) {
+        statusBar()->showMessage(statusBeforeSave);
         // Every failure names the file and the system's reason; one that
         // could not be opened says so first, in its familiar words.
         QMessageBox::warning(this, tr("Error"),
@@ -311,12 +359,20 @@ bool MainWindow::saveDocumentTo(const QString& path)
                                  ? tr("Could not open file for writing.") + QLatin1Char('\n') +
                                        result.errorText
                                  : result.errorText);
-        return false;
+        return;
     }
+    if (!savedAs.isEmpty())
+        setlastfolder(savedAs);
     fileChangedBar->hide();
-    updateWindowTitle(false);
-    showDocumentFindings(checker);
-    return true;
+    // The document itself tells whether it changed while it was written.
+    showWindowTitle();
+    recentFiles.add(openDocument->path());
+    showDocumentFindings(result.findings);
+    statusBar()->showMessage(tr("Saved"));
+    QTimer::singleShot(savedMessageMs, this, [this] {
+        if (statusBar()->currentMessage() == tr("Saved"))
+            statusBar()->showMessage(statusBeforeSave);
+    });
 }
 
 void MainWindow::showChangeOnDisk()

@@ -58,6 +58,8 @@ void MainWindow::loadNextSpeciesFile()
 
 bool MainWindow::navigateSpeciesFiles(const QString& path, int step)
 {
+    // The folder is read as a save still running leaves it.
+    waitForSave();
     // Each file passed over is read to its end, which takes a while for a
     // large one: away from the window, which goes on drawing and after a
     // second shows the progress, whose Cancel ends the step.

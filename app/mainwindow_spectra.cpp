@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "spectrum/spectrumcomparison.h"
 #include "spectrum/spectrumenvelope.h"
 #include "spectrum/spectrumwindow.h"
 
@@ -90,6 +91,9 @@ void MainWindow::addSpectrumWindowsToMdiArea(const QList<SpectrumWindow*>& windo
 
 void MainWindow::closeAllSpectrumWindows()
 {
+    // The comparison goes first, so that it does not draw again for every
+    // spectrum that goes after it.
+    delete comparisonWindow.data();
     // Each tab closed would bring up the next one, laid out, raised above all
     // the others and with the tab bar laid out again. Untabbed, the area has
     // no tabs to lay out; destroyed from the one longest out of front to the
@@ -206,6 +210,26 @@ bool MainWindow::hasRoomForSpectrum()
 
 SpectrumWindow* MainWindow::activeSpectrumWindow() const
 {
+    // Null also with the comparison in front.
     const QMdiSubWindow* subWindow = ui->mdiArea->activeSubWindow();
     return subWindow ? qobject_cast<SpectrumWindow*>(subWindow->widget()) : nullptr;
+}
+
+void MainWindow::showSpectrumComparison()
+{
+    if (!comparisonWindow) {
+        auto* comparison = new SpectrumComparison();
+        comparison->setWindowTitle(tr("Compare spectra"));
+        comparison->setSpectra(openDocument->spectra());
+        comparisonWindow = ui->mdiArea->addSubWindow(comparison);
+        comparisonWindow->setAttribute(Qt::WA_DeleteOnClose);
+        comparison->show();
+    }
+    ui->mdiArea->setActiveSubWindow(comparisonWindow);
+}
+
+SpectrumComparison* MainWindow::spectrumComparison() const
+{
+    return comparisonWindow ? qobject_cast<SpectrumComparison*>(comparisonWindow->widget())
+                            : nullptr;
 }

@@ -151,6 +151,9 @@ COMPARISONS = [
 WINDOW_COMPARISONS = [
     ("spectrum_window_200k", "chart_floor_window_200k", "spectrum-window-200k vs chart-floor"),
     ("spectrum_update_200k", "chart_floor_update_200k", "spectrum-update-200k vs chart-floor"),
+    # The same chart of 25 times the points: near 1 while drawing follows the
+    # pixels; the target is at most 2.5.
+    ("chart_5M", "chart_200k", "chart-5M vs chart-200k"),
 ]
 
 
@@ -426,6 +429,7 @@ def main():
                         "run for its peak memory")
     parser.add_argument("--check", help="path of the quorvel-bench-check program")
     parser.add_argument("--stall", help="path of the quorvel-bench-stall program")
+    parser.add_argument("--save-stall", help="path of the quorvel-bench-save-stall program")
     parser.add_argument("--rounds", type=int, default=5)
     arguments = parser.parse_args()
 
@@ -470,6 +474,9 @@ def main():
     if arguments.stall:
         # Writes and removes its own file of 1 GB.
         print(run_memory(arguments.stall, 1024))
+    if arguments.save_stall:
+        # Writes and removes its own document of 40 MB, saved in as many rounds.
+        print(run_memory(arguments.save_stall, arguments.rounds))
     if arguments.window:
         print_against_floors(*window, WINDOW_COMPARISONS)
     if arguments.document:

@@ -10,12 +10,19 @@
 // make the same edit and read the text back), fill a series of a chart set
 // up like the window's with the same points, and render that chart once at
 // the size of the window's chart.
+//
+// The chart cases draw the chart of a shown spectrum window given its points,
+// 5,000,000 or 200,000 of them over the same energies, then zoom in and out
+// once with the wheel, drawing it each time; compare_peers.py prints the
+// first over the second, which stays near 1 while drawing follows the pixels
+// rather than the points.
 
 #include "bench/barechart.h"
 #include "bench/benchapplication.h"
 #include "spectrum/pointtext.h"
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrummodel.h"
+#include "spectrum/spectrumplot.h"
 #include "spectrum/spectrumwindow.h"
 
 #include <QApplication>
@@ -28,6 +35,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -148,14 +156,67 @@ bool readData(const char* path, Data* data)
     return true;
 }
 
+// A threshold photoelectron spectrum of count ascending points from 8 to
+// 18 eV: two bands with vibrational structure on a noisy baseline.
+QList<QPointF> bandPoints(qsizetype count)
+{
+    QList<QPointF> points;
+    points.reserve(count);
+    std::uint64_t state = 1;
+    for (qsizetype i = 0; i < count; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const double energy = 8 + 10.0 * double(i) / double(count);
+        const double first =
+            std::exp(-(energy - 9.8) * (energy - 9.8) / 0.08) * (1 + 0.3 * std::cos(energy * 60));
+        const double second = 0.6 * std::exp(-(energy - 13.5) * (energy - 13.5) / 0.5);
+        const double noise = double(state >> 40) / double(1 << 24) - 0.5;
+        points.append({energy, 1000 * (first + second) + 20 * noise});
+    }
+    return points;
+}
+
+void wheel(QWidget* viewport, const QPointF& position, int notches)
+{
+    QWheelEvent event(position, viewport->mapToGlobal(position), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void registerChartBenchmark(const char* name, const QList<QPointF>* points)
+{
+    benchmark::RegisterBenchmark(name, [points](benchmark::State& state) {
+        QWidget parent;
+        SpectrumWindow* window = showWindow({{"Title", "Benchmark chart"}}, &parent);
+        auto* view = window->findChild<SpectrumChartView*>(QStringLiteral("chartSpectrum"));
+        // Laid out once, as a window on screen is before the points come.
+        renderOnce(view);
+        QCoreApplication::processEvents();
+        const QPointF middle = view->chart()->plotArea().center();
+        for (auto _ : state) {
+            view->plot()->setPoints(*points, false);
+            renderOnce(view);
+            wheel(view->viewport(), middle, 4);
+            renderOnce(view);
+            wheel(view->viewport(), middle, -4);
+            renderOnce(view);
+        }
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * points->size());
+        state.counters["points"] = double(points->size());
+    })->Unit(benchmark::kMillisecond);
+}
+
 void setPointCount(benchmark::State& state)
 {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * pointCount);
     state.counters["points"] = double(pointCount);
 }
 
-void registerBenchmarks(const Data& data)
+void registerBenchmarks(const Data& data, const QList<QPointF>* manyPoints,
+                        const QList<QPointF>* fewerPoints)
 {
+    registerChartBenchmark("chart_5M", manyPoints);
+    registerChartBenchmark("chart_200k", fewerPoints);
+
     // A spectrum opened from a record: the window built and shown, its chart
     // drawn once. The stand-in for the main window is not part of the time.
     benchmark::RegisterBenchmark("spectrum_window_200k", [&data](benchmark::State& state) {
@@ -241,7 +302,9 @@ int main(int argc, char** argv)
     Data data;
     if (!readData(argv[1], &data))
         return 1;
-    registerBenchmarks(data);
+    const QList<QPointF> manyPoints = bandPoints(5000000);
+    const QList<QPointF> fewerPoints = bandPoints(200000);
+    registerBenchmarks(data, &manyPoints, &fewerPoints);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

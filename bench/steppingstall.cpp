@@ -13,22 +13,18 @@
 
 #include "app/mainwindow.h"
 #include "bench/benchapplication.h"
+#include "bench/heartbeat.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-constexpr int tickMs = 10;
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -56,15 +52,6 @@ bool writeLargeSpectrumFile(const QString& path, long megabytes)
             return false;
     }
     return file.write("0]}") == 3;
-}
-
-// Runs the events for a while, so that the ticks are going on both sides of
-// the step.
-void runEvents(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 } // namespace
 
@@ -95,21 +82,13 @@ int main(int argc, char** argv)
     }
     QAction* next = window.findChild<QAction*>(QStringLiteral("actionNextFile"));
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout,
-                     [&] { longest = std::max(longest, sinceTick.restart()); });
-    heartbeat.start(tickMs);
-    runEvents(5 * tickMs);
-    // From here on: only the step and the ticks of the time around it.
-    sinceTick.start();
-    longest = 0;
+    Heartbeat heartbeat;
+    heartbeat.restart();
     QElapsedTimer step;
     step.start();
     next->trigger();
     const qint64 stepMs = step.elapsed();
-    runEvents(5 * tickMs);
+    Heartbeat::runEvents(5 * Heartbeat::tickMs);
 
     if (!window.windowTitle().endsWith(QStringLiteral(" - c.json"))) {
         std::fprintf(stderr, "the step did not open c.json: %s\n",
@@ -117,6 +96,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("longest-stall next-past-1GB: %lld ms (Next past %ld MB took %.2f s)\n",
-                (long long)longest, megabytes, double(stepMs) / 1000.0);
+                (long long)heartbeat.longestMs(), megabytes, double(stepMs) / 1000.0);
     return 0;
 }

@@ -2,12 +2,14 @@
 
 #include "document/picturestep.h"
 #include "document/pointtextstep.h"
+#include "document/speciesfieldstep.h"
 #include "document/spectrumfieldstep.h"
 #include "document/spectrumpresencestep.h"
 #include "document/undohistory.h"
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
 #include "species/watchedfile.h"
+#include "spectrum/numberformat.h"
 #include "spectrum/spectrumenvelope.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
@@ -18,10 +20,13 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QUndoStack>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -56,6 +61,28 @@ struct ReadResult
 };
 } // namespace
 
+struct SpeciesDocument::Snapshot
+{
+    SpeciesModel::Snapshot species;
+    QList<SpectrumModel::Snapshot> spectra;
+    QJsonObject unreadMembers;
+};
+
+struct SpeciesDocument::RunningSave
+{
+    // Set before the write.
+    QString path;
+    bool check = false;
+    Snapshot snapshot;
+    quint64 changeCount = 0;
+    quint64 replacementCount = 0;
+    // Set by the write.
+    SaveResult result;
+    FileIdentity written;
+    // Released once the write is over and its end is posted.
+    QSemaphore done;
+};
+
 SpeciesDocument::SpeciesDocument(QObject* parent)
     : QObject(parent), speciesModel(new SpeciesModel(this)), history(new UndoHistory(this)),
       watched(new WatchedFile(this))
@@ -70,6 +97,9 @@ SpeciesDocument::SpeciesDocument(QObject* parent)
 
 SpeciesDocument::~SpeciesDocument()
 {
+    // A save still writing is let finish, so that the file is whole.
+    if (runningSave)
+        runningSave->done.acquire();
     // The spectra may outlive the document in a view; none reports back.
     // One that no widget took, built without a spectrum parent, has no
     // other owner.
@@ -145,6 +175,7 @@ quint64 SpeciesDocument::idOf(const SpectrumWindow* spectrum) const
 void SpeciesDocument::setModified(bool changed)
 {
     if (changed) {
+        noteChange();
         fieldsEdited = true;
     } else {
         fieldsEdited = false;
@@ -158,9 +189,15 @@ void SpeciesDocument::noteEdit()
 {
     if (applyingDepth > 0)
         return;
+    noteChange();
     fieldsEdited = true;
     updateModified();
     emit changed();
+}
+
+void SpeciesDocument::noteChange()
+{
+    ++changeCount;
 }
 
 void SpeciesDocument::updateModified()
@@ -341,26 +378,97 @@ SpeciesDocument::OpenResult SpeciesDocument::open(const QString& path)
 
 SpeciesDocument::SaveResult SpeciesDocument::save(const QString& path, CompendiumChecker* checker)
 {
-    takeUpTyping();
-    SaveResult result;
-    FileIdentity written;
-    const QJsonObject document = compose();
-    result.saved = JsonFileWriter::write(path, QJsonDocument(document), QJsonDocument::Indented,
-                                         &result.errorText, &result.failure,
-                                         JsonFileWriter::Progress(), &written);
-    if (!result.saved)
-        return result;
+    finishRunningSave();
+    RunningSave save;
+    save.check = checker != nullptr;
+    beginSave(path, &save);
+    write(&save);
+    endSave(save);
     if (checker)
-        checker->checkDocument(path, document);
-    setPath(path);
-    // What was just written is no change by another program.
-    watched->watch(written);
-    setModified(false);
-    return result;
+        *checker = save.result.findings;
+    return save.result;
+}
+
+bool SpeciesDocument::startSave(const QString& path, bool check)
+{
+    if (runningSave)
+        return false;
+    const auto save = std::make_shared<RunningSave>();
+    save->check = check;
+    beginSave(path, save.get());
+    runningSave = save;
+    QThreadPool::globalInstance()->start([this, save] {
+        write(save.get());
+        // Posted before done is released: a document waiting for the save
+        // in its destructor is still there to be posted to.
+        QMetaObject::invokeMethod(
+            this,
+            [this, save] {
+                if (runningSave == save)
+                    finishRunningSave();
+            },
+            Qt::QueuedConnection);
+        save->done.release();
+    });
+    return true;
+}
+
+void SpeciesDocument::beginSave(const QString& path, RunningSave* save)
+{
+    takeUpTyping();
+    save->path = path;
+    save->snapshot = snapshot();
+    save->changeCount = changeCount;
+    save->replacementCount = replacementCount;
+    watched->pause();
+}
+
+void SpeciesDocument::write(RunningSave* save)
+{
+    const QJsonObject document = compose(save->snapshot);
+    // The models' data is theirs alone again.
+    save->snapshot = Snapshot();
+    SaveResult& result = save->result;
+    result.saved = JsonFileWriter::write(
+        save->path, QJsonDocument(document), QJsonDocument::Indented, &result.errorText,
+        &result.failure, JsonFileWriter::Progress(), &save->written);
+    if (result.saved && save->check)
+        result.findings.checkDocument(save->path, document);
+}
+
+void SpeciesDocument::endSave(const RunningSave& save)
+{
+    // After an open or a clean the document is another one, which the save
+    // did not write.
+    if (save.result.saved && save.replacementCount == replacementCount) {
+        setPath(save.path);
+        // What was just written is no change by another program.
+        watched->watch(save.written);
+        if (save.changeCount == changeCount) {
+            setModified(false);
+        } else {
+            // Changed while it was written: no state of the history is the
+            // one written, as fields may have been edited too.
+            history->stack()->resetClean();
+            updateModified();
+        }
+    }
+    watched->resume();
+}
+
+void SpeciesDocument::finishRunningSave()
+{
+    if (!runningSave)
+        return;
+    const std::shared_ptr<RunningSave> save = std::exchange(runningSave, nullptr);
+    save->done.acquire();
+    endSave(*save);
+    emit saveFinished(save->result);
 }
 
 void SpeciesDocument::clear()
 {
+    ++replacementCount;
     removeAllSpectra();
     setPath(QString());
     watched->watch(FileIdentity());
@@ -383,9 +491,11 @@ void SpeciesDocument::adoptPath(const QString& path)
 
 void SpeciesDocument::removeAllSpectra()
 {
+    // Told also when there are none, so that whatever shows the spectra
+    // closes with the document.
+    emit aboutToRemoveAll();
     if (entries.isEmpty())
         return;
-    emit aboutToRemoveAll();
     const QList<Entry> gone = std::exchange(entries, {});
     for (const Entry& entry : gone) {
         if (entry.window) {
@@ -398,13 +508,30 @@ void SpeciesDocument::removeAllSpectra()
 
 QJsonObject SpeciesDocument::compose() const
 {
-    QList<QJsonObject> records;
-    records.reserve(entries.size());
+    return compose(snapshot());
+}
+
+SpeciesDocument::Snapshot SpeciesDocument::snapshot() const
+{
+    Snapshot taken;
+    taken.species = speciesModel->snapshot();
+    taken.spectra.reserve(entries.size());
     for (const Entry& entry : entries) {
         if (entry.window)
-            records.append(entry.window->toJson());
+            taken.spectra.append(entry.window->spectrumModel()->snapshot());
     }
-    return SpeciesFile::compose(speciesModel->toJson(), records, unreadDocumentMembers);
+    taken.unreadMembers = unreadDocumentMembers;
+    return taken;
+}
+
+QJsonObject SpeciesDocument::compose(const Snapshot& snapshot)
+{
+    QList<QJsonObject> records;
+    records.reserve(snapshot.spectra.size());
+    for (const SpectrumModel::Snapshot& spectrum : snapshot.spectra)
+        records.append(SpectrumModel::recordOf(spectrum));
+    return SpeciesFile::compose(SpeciesModel::recordOf(snapshot.species), records,
+                                snapshot.unreadMembers);
 }
 
 CompendiumChecker SpeciesDocument::check() const
@@ -427,6 +554,7 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
     connect(model, &SpectrumModel::pointsTyped, this, [this, id] {
         if (applyingDepth > 0)
             return;
+        noteChange();
         typing.insert(id);
         updateModified();
         emit changed();
@@ -452,8 +580,17 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
                                                      !lineSpectrum, lineSpectrum,
                                                      tr("Line Spectrum")));
     });
+    // An energy picked from the chart, in its shortest text, which reads
+    // back as the energy of the point itself.
+    connect(spectrum, &SpectrumWindow::energyPicked, this, [this](double energy, bool vertical) {
+        if (std::isfinite(energy))
+            setSpeciesText(vertical ? SpeciesModel::VIEColumn : SpeciesModel::AIEColumn,
+                           NumberFormat::shortest(energy),
+                           vertical ? tr("Set VIE") : tr("Set AIE"));
+    });
     // A spectrum window closed by its view leaves the document.
     connect(spectrum, &QObject::destroyed, this, [this, id] {
+        noteChange();
         for (int i = 0; i < entries.size(); ++i) {
             if (entries.at(i).id == id) {
                 entries.removeAt(i);
@@ -536,8 +673,19 @@ void SpeciesDocument::setPicture(const QImage& image, const QString& step)
     push(std::make_unique<PictureStep>(before, after, step));
 }
 
+void SpeciesDocument::setSpeciesText(int column, const QString& text, const QString& step)
+{
+    const QModelIndex field = speciesModel->index(0, column);
+    const QString before = field.data(Qt::EditRole).toString();
+    if (before == text)
+        return;
+    applying([&] { speciesModel->setData(field, text, Qt::EditRole); });
+    push(std::make_unique<SpeciesFieldStep>(column, before, text, step));
+}
+
 void SpeciesDocument::push(std::unique_ptr<DocumentStep> step)
 {
+    noteChange();
     history->push(std::move(step));
     updateModified();
     emit changed();
@@ -556,6 +704,7 @@ void SpeciesDocument::undo()
     takeUpTyping();
     if (!history->stack()->canUndo())
         return;
+    noteChange();
     history->stack()->undo();
     updateModified();
     emit changed();
@@ -566,6 +715,7 @@ void SpeciesDocument::redo()
     takeUpTyping();
     if (!history->stack()->canRedo())
         return;
+    noteChange();
     history->stack()->redo();
     updateModified();
     emit changed();

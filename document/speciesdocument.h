@@ -93,6 +93,9 @@ public:
         bool saved = false;
         JsonFileWriter::Failure failure = JsonFileWriter::NoFailure;
         QString errorText;
+        // What the check of the document written found, for a save that
+        // was asked to check it.
+        CompendiumChecker findings;
     };
 
     explicit SpeciesDocument(QObject* parent = nullptr);
@@ -128,8 +131,17 @@ public:
     OpenResult open(const QString& path);
     // Writes the document to path and adopts path on success; a failed save
     // changes neither the path nor the state. checker, when given, checks
-    // what was written.
+    // what was written. A save still running is finished first.
     SaveResult save(const QString& path, CompendiumChecker* checker = nullptr);
+    // The same save, begun here and run in a worker thread: the document is
+    // taken as it stands, cheaply, and composed, written and (with check)
+    // checked away from this thread while it goes on being edited.
+    // saveFinished tells the outcome once the document has taken it in: it
+    // then counts as saved only if nothing changed since the save began,
+    // and after an open or a clean meanwhile it stays as they left it.
+    // False, and nothing begun, while a save is running.
+    bool startSave(const QString& path, bool check);
+    bool isSaving() const { return runningSave != nullptr; }
     // Empties the document: no path, no spectra, no steps, not modified.
     void clear();
     // The document as it stands becomes the file at path without being read
@@ -182,8 +194,11 @@ signals:
     void spectrumAboutToBeRemoved(int index, SpectrumWindow* spectrum);
     // An open replaced every spectrum; all are new.
     void spectraReplaced();
-    // Every spectrum is about to go, for Clean or an open.
+    // Every spectrum is about to go, for Clean or an open; told also when
+    // the document holds none.
     void aboutToRemoveAll();
+    // A save begun by startSave() is over, its outcome taken in.
+    void saveFinished(const SpeciesDocument::SaveResult& result);
 
 private:
     struct Entry
@@ -192,11 +207,32 @@ private:
         quint64 id;
     };
 
+    // What a save writes, taken from the models; composed on any thread.
+    struct Snapshot;
+    // A save running in a worker thread, shared with it.
+    struct RunningSave;
+
+    Snapshot snapshot() const;
+    static QJsonObject compose(const Snapshot& snapshot);
+    // A save in three parts. Here: typing taken up, the document taken as
+    // it stands and the watch on the file paused. On any thread: composed,
+    // written and checked. Here again: the outcome taken in, the watch
+    // told and resumed.
+    void beginSave(const QString& path, RunningSave* save);
+    static void write(RunningSave* save);
+    void endSave(const RunningSave& save);
+    // Waits for the save in the worker, if any, and takes its outcome in.
+    void finishRunningSave();
+    void noteChange();
+
     SpectrumWindow* buildSpectrum(const QJsonObject* record);
     void attach(SpectrumWindow* spectrum, quint64 id);
     void insertEntry(int index, SpectrumWindow* spectrum, quint64 id);
     void removeAllSpectra();
     void push(std::unique_ptr<DocumentStep> step);
+    // A text field of the species record set as the step named; no step
+    // when it holds that text already.
+    void setSpeciesText(int column, const QString& text, const QString& step);
     void noteEdit();
     void updateModified();
     void setPath(const QString& path);
@@ -222,6 +258,11 @@ private:
     // The spectra with points typed and not taken up.
     QSet<quint64> typing;
     int applyingDepth = 0;
+    // Counted up by every change of the document, and by every open and
+    // clean, so that a save tells whether it wrote the document as it is.
+    quint64 changeCount = 0;
+    quint64 replacementCount = 0;
+    std::shared_ptr<RunningSave> runningSave;
 };
 
 #endif // SPECIESDOCUMENT_H

@@ -190,7 +190,14 @@ void SpeciesModel::loadFromJson(const QJsonObject& species)
 
 QJsonObject SpeciesModel::toJson() const
 {
-    QJsonObject species = unreadMembers;
+    return recordOf(snapshot());
+}
+
+SpeciesModel::Snapshot SpeciesModel::snapshot() const
+{
+    Snapshot taken;
+    QJsonObject& species = taken.fields;
+    species = unreadMembers;
     for (const TextKey& field : textKeys) {
         species.insert(QLatin1String(field.key),
                        cleanHtmlContent(data(index(0, field.column), Qt::DisplayRole).toString()));
@@ -203,11 +210,18 @@ QJsonObject SpeciesModel::toJson() const
     // A cleared picture is a null image and is written as the empty string;
     // a column that never held a picture writes no key.
     const QVariant picture = data(index(0, ImageColumn), Qt::DisplayRole);
-    if (!unreadPicture.isEmpty()) {
+    if (!unreadPicture.isEmpty())
         species.insert(pictureKey, unreadPicture);
-    } else if (picture.canConvert<QImage>()) {
-        species.insert(pictureKey, QString::fromLatin1(pngOf(picture.value<QImage>()).toBase64()));
-    }
+    else if (picture.canConvert<QImage>())
+        taken.picture = picture.value<QImage>();
+    return taken;
+}
+
+QJsonObject SpeciesModel::recordOf(const Snapshot& snapshot)
+{
+    QJsonObject species = snapshot.fields;
+    if (snapshot.picture)
+        species.insert(pictureKey, QString::fromLatin1(pngOf(*snapshot.picture).toBase64()));
     return species;
 }
 

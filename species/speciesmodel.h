@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QJsonObject>
 
+#include <optional>
+
 // The species record of the open document: one row of twelve columns, the
 // last of which holds the picture of the structural formula.
 class SpeciesModel : public MyStandardItemModel
@@ -53,6 +55,18 @@ public:
     // and written back beside them.
     void loadFromJson(const QJsonObject& species);
     QJsonObject toJson() const;
+    // The object of toJson() in two parts taken at once: its members but the
+    // picture's, and the picture still to be written as a PNG, when the
+    // column holds one (a cleared one is null). Both are cheap to take;
+    // recordOf() makes the object of them on any thread, so that a large
+    // picture is encoded away from the model's.
+    struct Snapshot
+    {
+        QJsonObject fields;
+        std::optional<QImage> picture;
+    };
+    Snapshot snapshot() const;
+    static QJsonObject recordOf(const Snapshot& snapshot);
     // For a new document, after its columns are emptied: the members kept
     // from the last load go, and the picture is one never set.
     void startNewDocument();

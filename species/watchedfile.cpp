@@ -44,9 +44,20 @@ FileIdentity::Change WatchedFile::recheck(const QString& path)
     return known.recheck();
 }
 
+void WatchedFile::pause()
+{
+    paused = true;
+}
+
+void WatchedFile::resume()
+{
+    paused = false;
+    look();
+}
+
 void WatchedFile::look()
 {
-    if (known.isNull())
+    if (known.isNull() || paused)
         return;
     const FileIdentity now = FileIdentity::ofPath(known.path());
     // A file put in the old one's place, or back after a delete.

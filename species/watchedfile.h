@@ -29,6 +29,11 @@ public:
     // as nothing is known of it.
     FileIdentity::Change recheck(const QString& path);
 
+    // While a save here writes the file, what the watch sees is that save:
+    // nothing is told from pause() until resume(), which looks once.
+    void pause();
+    void resume();
+
     // The file watched; empty for none.
     QString path() const { return known.path(); }
     // The change last told, Unchanged when none was or the file came back.
@@ -49,6 +54,7 @@ private:
     // neither reads it nor tells again.
     FileIdentity seen;
     FileIdentity::Change told = FileIdentity::Unchanged;
+    bool paused = false;
 };
 
 #endif // WATCHEDFILE_H

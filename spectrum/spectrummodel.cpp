@@ -290,9 +290,16 @@ bool SpectrumModel::mayMergePoints(const QList<QPointF>& points) const
 
 QJsonObject SpectrumModel::toJson() const
 {
+    return recordOf(snapshot());
+}
+
+SpectrumModel::Snapshot SpectrumModel::snapshot() const
+{
     const auto text = [this](int column) { return index(0, column).data(Qt::EditRole).toString(); };
 
-    QJsonObject record = unreadMembers;
+    Snapshot taken;
+    QJsonObject& record = taken.fields;
+    record = unreadMembers;
     for (const TextColumn& field : commonTextColumns)
         record.insert(key(field.key), cleanHtmlContent(text(field.column)));
     const int type = index(0, SpectTypeColumn).data(Qt::EditRole).toInt();
@@ -302,17 +309,23 @@ QJsonObject SpectrumModel::toJson() const
     for (const TextColumn& field : type == simulationType ? simulationColumns : experimentColumns)
         record.insert(key(field.key), text(field.column));
 
-    // toJson is const, so text typed within the last two seconds is read
-    // straight from the editor instead of being taken up into lines; the
-    // timer takes it up when it fires, as usual.
-    const QList<QPointF> points =
+    // The snapshot is const, so text typed within the last two seconds is
+    // read straight from the editor instead of being taken up into lines;
+    // the timer takes it up when it fires, as usual.
+    taken.points =
         refreshTimer->isActive() ? PointText::parseText(textEdit->toPlainText()) : getXYVectors();
+    return taken;
+}
+
+QJsonObject SpectrumModel::recordOf(const Snapshot& snapshot)
+{
     QJsonArray energies;
     QJsonArray intensities;
-    for (const QPointF& point : points) {
+    for (const QPointF& point : snapshot.points) {
         energies.append(point.x());
         intensities.append(point.y());
     }
+    QJsonObject record = snapshot.fields;
     record.insert(QStringLiteral("E"), energies);
     record.insert(QStringLiteral("I"), intensities);
     return record;

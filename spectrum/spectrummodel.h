@@ -79,6 +79,17 @@ public:
     // record in the earlier "Spectrum" form is written with "E" and "I".
     void loadFromJson(const QJsonObject& record);
     QJsonObject toJson() const;
+    // The record of toJson() in two parts taken at once: its fields, and its
+    // points, the model's own list shared until the model changes it. The
+    // two are cheap to take; recordOf() makes the record of them on any
+    // thread, so that a large one is built away from the model's.
+    struct Snapshot
+    {
+        QJsonObject fields;
+        QList<QPointF> points;
+    };
+    Snapshot snapshot() const;
+    static QJsonObject recordOf(const Snapshot& snapshot);
     // The key of the first text that loadFromJson would take from the
     // record and that is longer than a field holds
     // (RestrictedRichText::maxLength); empty when none is.

@@ -1,35 +1,12 @@
 #include "spectrum/spectrumwindow.h"
 #include "ui_spectrumwindow.h"
 
+#include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrummodel.h"
+#include "spectrum/spectrumplot.h"
 
-#include <QChart>
 #include <QDataWidgetMapper>
 #include <QDate>
-#include <QGraphicsLayout>
-#include <QLineSeries>
-#include <QValueAxis>
-
-#include <algorithm>
-
-namespace {
-// A line spectrum as sticks on the zero baseline: each point, then down to
-// the baseline and along it to the next energy; 3n - 2 points for n >= 1.
-QList<QPointF> stickPolyline(const QList<QPointF>& points)
-{
-    QList<QPointF> polyline;
-    if (points.isEmpty())
-        return polyline;
-    polyline.reserve(3 * points.size() - 2);
-    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-        polyline.append(points.at(i));
-        polyline.append(QPointF(points.at(i).x(), 0));
-        polyline.append(QPointF(points.at(i + 1).x(), 0));
-    }
-    polyline.append(points.last());
-    return polyline;
-}
-} // namespace
 
 SpectrumWindow::SpectrumWindow(QWidget* parent) : SpectrumWindow(nullptr, parent) {}
 
@@ -56,6 +33,8 @@ SpectrumWindow::SpectrumWindow(const QJsonObject* record, QWidget* parent)
     connect(ui->buttonNormalize, &QPushButton::clicked, model, &SpectrumModel::normalizeSpectrum);
     connect(ui->buttonSparse, &QPushButton::clicked, model, &SpectrumModel::makePointsSparser);
     connect(model, &SpectrumModel::spectrumDataChanged, this, &SpectrumWindow::updateChart);
+    connect(ui->chartSpectrum, &SpectrumChartView::energyPicked, this,
+            &SpectrumWindow::energyPicked);
     connect(ui->checkBoxLineSpectrum, &QCheckBox::toggled, this, [this] {
         // While the mapper loads the box, the model already holds its value.
         if (isUpdating)
@@ -70,7 +49,6 @@ SpectrumWindow::SpectrumWindow(const QJsonObject* record, QWidget* parent)
             QStringLiteral("Spectrum, I(hv / eV) (%1 lines)").arg(ui->textEditSpect->blockCount()));
     });
 
-    setupChart();
     model->setData(model->index(0, SpectrumModel::CreatedDateColumn),
                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     onSpectrumTypeChanged(ui->comboBoxType->currentIndex());
@@ -217,37 +195,6 @@ void SpectrumWindow::onButtonCommaToDotClicked()
     model->replaceCommasWithDots();
 }
 
-void SpectrumWindow::setupChart()
-{
-    auto* chart = new QChart();
-    chart->legend()->hide();
-    // The view is often no taller than its minimum of 200 pixels: the chart
-    // fills it to the edges, so that the plot keeps room for the axis titles.
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setBackgroundRoundness(0);
-
-    auto* axisX = new QValueAxis();
-    axisX->setTitleText(QStringLiteral("hν / eV"));
-    axisX->setLabelFormat(QStringLiteral("%.2f"));
-    auto* axisY = new QValueAxis();
-    axisY->setTitleText(QStringLiteral("Intensity / arb. unit"));
-    axisY->setLabelFormat(QStringLiteral("%.2f"));
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-
-    auto* series = new QLineSeries();
-    chart->addSeries(series);
-    series->attachAxis(axisX);
-    series->attachAxis(axisY);
-
-    // The view hands back the chart it was built with; nothing else uses it.
-    QChart* initialChart = ui->chartSpectrum->chart();
-    ui->chartSpectrum->setChart(chart);
-    delete initialChart;
-    ui->chartSpectrum->setRenderHint(QPainter::Antialiasing);
-    ui->chartSpectrum->setRubberBand(QChartView::RectangleRubberBand);
-}
-
 void SpectrumWindow::paintEvent(QPaintEvent* event)
 {
     // The window paints before its children, so a chart that waited for its
@@ -269,35 +216,7 @@ void SpectrumWindow::updateChart()
         return;
     }
     chartStale = false;
-    QChart* chart = ui->chartSpectrum->chart();
-    const QList<QAbstractSeries*> seriesList = chart->series();
-    auto* series = seriesList.isEmpty() ? nullptr : qobject_cast<QLineSeries*>(seriesList.first());
-    if (!series)
-        return;
-
-    const QList<QPointF> points = model->getXYVectors();
-    const bool lineSpectrum =
-        model->index(0, SpectrumModel::LineSpectrumColumn).data(Qt::EditRole).toBool();
-
-    // The chart maps and outlines all points of the series again on every
-    // change of its points and of each range. The old points go before the
-    // ranges change, so that only the new ones are mapped, once.
-    series->clear();
-    // The ranges follow the points themselves, not the sticks' baseline.
-    const QList<QAbstractAxis*> horizontal = chart->axes(Qt::Horizontal);
-    const QList<QAbstractAxis*> vertical = chart->axes(Qt::Vertical);
-    auto* axisX = horizontal.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(horizontal.first());
-    auto* axisY = vertical.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(vertical.first());
-    if (axisX && axisY && !points.isEmpty()) {
-        QPointF low = points.first();
-        QPointF high = low;
-        for (const QPointF& point : points) {
-            low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
-            high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
-        }
-        axisX->setRange(low.x(), high.x());
-        axisY->setRange(low.y(), high.y());
-    }
-    series->replace(lineSpectrum ? stickPolyline(points) : points);
-    chart->update();
+    ui->chartSpectrum->plot()->setPoints(
+        model->getXYVectors(),
+        model->index(0, SpectrumModel::LineSpectrumColumn).data(Qt::EditRole).toBool());
 }

@@ -47,6 +47,9 @@ signals:
     // The user chose another type, or ticked or cleared the box.
     void typeChosen(int oldType, int newType);
     void lineSpectrumChosen(bool lineSpectrum);
+    // The user picked the energy of a point of the chart as the species'
+    // AIE or, vertical, its VIE.
+    void energyPicked(double energy, bool vertical);
 
 public slots:
     void onSpectrumTypeChanged(int index);
@@ -72,7 +75,6 @@ private:
     SpectrumWindow(const QJsonObject* record, QWidget* parent);
     // From now on every change of the user's is told.
     void reportChanges();
-    void setupChart();
 
     Ui::SpectrumWindow* ui;
     SpectrumModel* model;

@@ -87,7 +87,8 @@ void TestDocumentCheck::cleanDocumentShowsNothing()
     QCOMPARE(countShown(), QString());
     QVERIFY(fixture.window()->saveSpecies());
     QCOMPARE(countShown(), QString());
-    QVERIFY(fixture.window()->statusBar()->currentMessage().isEmpty());
+    // The save says it is done, and the check nothing.
+    QCOMPARE(fixture.window()->statusBar()->currentMessage(), QStringLiteral("Saved"));
     QVERIFY(boxes.boxes().isEmpty());
 }
 

@@ -48,8 +48,12 @@ namespace {
 QStringList actionNames(const QWidget* widget)
 {
     QStringList names;
-    for (const QAction* action : widget->actions())
-        names << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    for (const QAction* action : widget->actions()) {
+        if (action->isSeparator())
+            names << QStringLiteral("|");
+        else
+            names << (action->menu() ? action->menu()->objectName() : action->objectName());
+    }
     return names;
 }
 } // namespace
@@ -137,6 +141,22 @@ void TestMainWindow::actions_data()
                                     << ""
                                     << "Next File"
                                     << "go-next" << true;
+    QTest::addRow("actionQuickGuide") << "&Quick guide"
+                                      << "F1"
+                                      << "Quick guide"
+                                      << "" << false;
+    QTest::addRow("actionKeyboardShortcuts") << "&Keyboard shortcuts"
+                                             << ""
+                                             << "Keyboard shortcuts"
+                                             << "" << false;
+    QTest::addRow("actionAbout") << "&About QUORVEL Entry Edit"
+                                 << ""
+                                 << "About QUORVEL Entry Edit"
+                                 << "" << false;
+    QTest::addRow("actionAboutQt") << "About Q&t"
+                                   << ""
+                                   << "About Qt"
+                                   << "" << false;
 }
 
 void TestMainWindow::actions()
@@ -156,6 +176,10 @@ void TestMainWindow::actions()
     QCOMPARE(action->toolTip(), toolTip);
     QCOMPARE(action->menuRole(), noMenuRole ? QAction::NoRole : QAction::TextHeuristicRole);
 
+    if (icon.isEmpty()) {
+        QVERIFY(action->icon().isNull());
+        return;
+    }
     // The icon is the resource file itself, and it really renders.
     QVERIFY(!action->icon().isNull());
     const QImage drawn = action->icon().pixmap(16, 16).toImage();
@@ -170,20 +194,27 @@ void TestMainWindow::menusAndToolBar()
     const auto* species = fixture.window()->findChild<QMenu*>("menuSpecies");
     const auto* edit = fixture.window()->findChild<QMenu*>("menuEdit");
     const auto* spectrum = fixture.window()->findChild<QMenu*>("menuSpectrum");
-    QVERIFY(species && edit && spectrum);
-    QCOMPARE(fixture.window()->menuBar()->actions().at(0), species->menuAction());
-    QCOMPARE(fixture.window()->menuBar()->actions().at(1), edit->menuAction());
-    QCOMPARE(fixture.window()->menuBar()->actions().at(2), spectrum->menuAction());
+    const auto* help = fixture.window()->findChild<QMenu*>("menuHelp");
+    const auto* recent = fixture.window()->findChild<QMenu*>("menuOpenRecent");
+    QVERIFY(species && edit && spectrum && help && recent);
+    QCOMPARE(fixture.window()->menuBar()->actions(),
+             QList<QAction*>({species->menuAction(), edit->menuAction(), spectrum->menuAction(),
+                              help->menuAction()}));
     QCOMPARE(species->title(), "&Species");
     QCOMPARE(edit->title(), "&Edit");
     QCOMPARE(spectrum->title(), "S&pectrum");
+    QCOMPARE(help->title(), "&Help");
+    QCOMPARE(recent->title(), "Open &Recent");
     QCOMPARE(actionNames(edit), QStringList({"actionUndo", "actionRedo"}));
     QCOMPARE(actionNames(species),
-             QStringList({"actionLoadSpecies", "actionSaveSpecies", "actionSaveSpeciesAs", "|",
-                          "actionClean", "actionExit"}));
-    QCOMPARE(actionNames(spectrum),
-             QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum",
-                          "actionSaveSpectrumAs", "|", "actionCopy", "actionPaste"}));
+             QStringList({"actionLoadSpecies", "menuOpenRecent", "actionSaveSpecies",
+                          "actionSaveSpeciesAs", "|", "actionClean", "actionExit"}));
+    QCOMPARE(actionNames(help), QStringList({"actionQuickGuide", "actionKeyboardShortcuts", "|",
+                                             "actionAbout", "actionAboutQt"}));
+    QCOMPARE(
+        actionNames(spectrum),
+        QStringList({"actionNew", "actionDelete", "|", "actionLoadSpectrum", "actionSaveSpectrumAs",
+                     "|", "actionCopy", "actionPaste", "|", "actionCompareSpectra"}));
 
     const auto* toolBar = fixture.window()->findChild<QToolBar*>("toolBar");
     QVERIFY(toolBar);

@@ -52,6 +52,7 @@ private slots:
     void markFollowsTheSavedState();
     void shortcutInAFieldUndoesItsTyping();
     void downloadedPictureIsAStep();
+    void pickedEnergyShowsInTheForm();
 
 private:
     MainWindow* window() const { return fixture.window(); }
@@ -182,6 +183,8 @@ void TestUndo::take(const QString& step)
         QCOMPARE(answerer.menus().size(), 1);
     } else if (step == "Line Spectrum") {
         spectrum->findChild<QCheckBox*>("checkBoxLineSpectrum")->click();
+    } else if (step == "Set AIE" || step == "Set VIE") {
+        emit spectrum->energyPicked(12.621, step == "Set VIE");
     } else if (step == "Type") {
         spectrum->findChild<QComboBox*>("comboBoxType")
             ->setCurrentIndex(SpectrumModel::simulationType);
@@ -211,6 +214,8 @@ void TestUndo::stepUndoneAndRedone_data()
     QTest::addRow("clear picture") << "Clear Picture" << 0 << "";
     QTest::addRow("line spectrum") << "Line Spectrum" << 2 << "";
     QTest::addRow("type") << "Type" << 1 << "";
+    QTest::addRow("AIE picked") << "Set AIE" << 0 << "";
+    QTest::addRow("VIE picked") << "Set VIE" << 2 << "";
 }
 
 void TestUndo::stepUndoneAndRedone()
@@ -367,6 +372,36 @@ void TestUndo::downloadedPictureIsAStep()
     QCOMPARE(snapshot(), before);
     window()->findChild<QAction*>("actionRedo")->trigger();
     QCOMPARE(snapshot(), after);
+}
+
+// The species form shows a picked energy at once, and again what was there
+// before once the pick is undone.
+void TestUndo::pickedEnergyShowsInTheForm()
+{
+    auto* aie = window()->findChild<CleanTextEdit*>("lineEditAIE");
+    auto* vie = window()->findChild<CleanTextEdit*>("lineEditVIE");
+    // Typed in the VIE field and saved, which takes the field up.
+    vie->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(vie->hasFocus());
+    QTest::keyClicks(vie, "9.1");
+    QVERIFY(window()->saveSpecies());
+
+    emit front()->energyPicked(12.6215, false);
+    QCOMPARE(aie->cleanedHtml(), "12.6215");
+    QCOMPARE(vie->cleanedHtml(), "9.1");
+    QCOMPARE(window()->windowTitle(), MainWindowDriver::title("CH4.json", true));
+    emit front()->energyPicked(9.1, true);
+    QCOMPARE(window()->findChild<QAction*>("actionUndo")->text(), "Undo Set AIE");
+
+    fixture.trigger("actionUndo");
+    QCOMPARE(aie->cleanedHtml(), "");
+    QCOMPARE(window()->windowTitle(), MainWindowDriver::title("CH4.json"));
+    fixture.trigger("actionRedo");
+    QCOMPARE(aie->cleanedHtml(), "12.6215");
+    QVERIFY(window()->saveSpecies());
+    const QJsonObject saved = QJsonDocument::fromJson(TestFiles::read(path)).object();
+    QCOMPARE(saved.value("Species").toObject().value("AIE"), "12.6215");
+    QCOMPARE(saved.value("Species").toObject().value("VIE"), "9.1");
 }
 
 QTEST_MAIN(TestUndo)

@@ -157,6 +157,8 @@ private slots:
     void modifiedFollowsSavedState();
     void historyDropsOldestSteps_data();
     void historyDropsOldestSteps();
+    void pickedEnergySetsAField_data();
+    void pickedEnergySetsAField();
     void everyChangeOfTheUsersIsTold_data();
     void everyChangeOfTheUsersIsTold();
     void adoptedPathIsSavedToAndWatched_data();
@@ -528,7 +530,9 @@ void TestSpeciesDocument::modifiedFollowsSavedState_data()
     // adds a spectrum, "field" edits the species name outside the steps,
     // "saved" is setModified(false), "save" writes the file and "fail"
     // cannot (its folder is a file), "clear" and "open" (another file) start
-    // anew.
+    // anew. "begin" starts a save in a worker thread, which "begin-fail"
+    // starts to where it cannot write, and "end" waits for it to be over:
+    // what comes between is done while it runs.
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("modified");
 
@@ -545,6 +549,13 @@ void TestSpeciesDocument::modifiedFollowsSavedState_data()
     row("a failed save is not", "step save step fail undo", "+-++-");
     row("clear empties the history", "step field clear undo", "++--");
     row("open empties the history", "step field open undo", "++--");
+    row("a save in the background is the saved state", "step begin end undo redo", "++-+-");
+    row("a step while it runs stays marked, undone too", "step begin step end undo", "+++++");
+    row("a field edit while it runs stays marked", "step begin field end", "++++");
+    row("an undo while it runs stays marked", "step begin undo end redo", "++-++");
+    row("a failed save in the background is not", "step begin-fail end undo", "+++-");
+    row("a clean while it runs stays as it left", "step begin clear end undo", "++---");
+    row("an open while it runs stays as it left", "step begin open end", "++--");
 }
 
 void TestSpeciesDocument::modifiedFollowsSavedState()
@@ -556,11 +567,28 @@ void TestSpeciesDocument::modifiedFollowsSavedState()
     SpeciesDocument document;
     QVERIFY(opened(&document, "C6H6.json", json(threeSpectra())));
     QSignalSpy told(&document, &SpeciesDocument::modifiedChanged);
+    QSignalSpy saveOver(&document, &SpeciesDocument::saveFinished);
     QVariantList changes;
     bool was = false;
+    // The path the document has once the save in the background is over.
+    QString pathAfterSave;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const QString& action = actions.at(i);
-        if (action == "step") {
+        if (action == "begin" || action == "begin-fail") {
+            const bool fails = action == "begin-fail";
+            pathAfterSave = fails ? document.path() : file("saved.json");
+            QVERIFY(document.startSave(
+                fails ? file("C6H6.json") + "/saved.json" : file("saved.json"), false));
+            QVERIFY(document.isSaving());
+            QVERIFY(!document.startSave(file("other.json"), false));
+        } else if (action == "end") {
+            // An open runs the events, and with them the save's end.
+            QVERIFY(!saveOver.isEmpty() || saveOver.wait());
+            QCOMPARE(saveOver.size(), 1);
+            saveOver.clear();
+            QVERIFY(!document.isSaving());
+            QCOMPARE(document.path(), pathAfterSave);
+        } else if (action == "step") {
             QVERIFY(document.addSpectrum(nullptr, "New Spectrum"));
         } else if (action == "field") {
             document.species()->setData(document.species()->index(0, SpeciesModel::NameColumn),
@@ -576,12 +604,14 @@ void TestSpeciesDocument::modifiedFollowsSavedState()
             QCOMPARE(document.path(), path);
         } else if (action == "clear") {
             document.clear();
+            pathAfterSave.clear();
             QCOMPARE(document.spectrumCount(), 0);
             QCOMPARE(document.path(), QString());
             QCOMPARE(speciesName(document), QString());
         } else if (action == "open") {
             QVERIFY(opened(&document, "C2H6.json", speciesFile(R"({"Name":"Ethane"})")));
             QCOMPARE(speciesName(document), "Ethane");
+            pathAfterSave = file("C2H6.json");
         } else if (action == "undo") {
             document.undo();
         } else {
@@ -667,6 +697,75 @@ void TestSpeciesDocument::historyDropsOldestSteps()
     for (int index = 0; index < kept; ++index)
         document.redo();
     QCOMPARE(document.species()->getImage(), picture(steps));
+}
+
+void TestSpeciesDocument::pickedEnergySetsAField_data()
+{
+    QTest::addColumn<double>("energy");
+    QTest::addColumn<bool>("vertical");
+    // Picked in a spectrum deleted and brought back by Undo.
+    QTest::addColumn<bool>("broughtBack");
+    // The field's text after the pick, and the step; none when empty.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("AIE") << 12.621 << false << false << "12.621"
+                         << "Set AIE";
+    QTest::newRow("VIE") << 9.3 << true << false << "9.3"
+                         << "Set VIE";
+    QTest::newRow("every digit of the point")
+        << 9.243800000000002 << false << false << "9.243800000000002"
+        << "Set AIE";
+    QTest::newRow("in a spectrum brought back") << 1e-5 << true << true << "1e-05"
+                                                << "Set VIE";
+    QTest::newRow("the text the field holds") << 9.25 << true << false << "9.25"
+                                              << "";
+    QTest::newRow("no number") << qQNaN() << false << false << "9.2438"
+                               << "";
+}
+
+void TestSpeciesDocument::pickedEnergySetsAField()
+{
+    QFETCH(double, energy);
+    QFETCH(bool, vertical);
+    QFETCH(bool, broughtBack);
+    QFETCH(QString, text);
+    QFETCH(QString, step);
+
+    // Its AIE is "9.2438" and its VIE "9.25".
+    SpeciesDocument document;
+    QVERIFY(opened(&document, "C6H6.json", json(threeSpectra())));
+    if (broughtBack) {
+        document.deleteSpectrum(1);
+        document.undo();
+        QVERIFY(!document.isModified());
+    }
+    const int column = vertical ? SpeciesModel::VIEColumn : SpeciesModel::AIEColumn;
+    const QString key = vertical ? "VIE" : "AIE";
+    const QModelIndex field = document.species()->index(0, column);
+    const QString before = field.data(Qt::EditRole).toString();
+    const int steps = document.undoStack()->index();
+
+    emit document.spectrumAt(1)->energyPicked(energy, vertical);
+    QCOMPARE(field.data(Qt::EditRole).toString(), text);
+    QCOMPARE(document.compose().value("Species").toObject().value(key), text);
+    if (step.isEmpty()) {
+        QCOMPARE(document.undoStack()->index(), steps);
+        QVERIFY(!document.isModified());
+        return;
+    }
+    // The text reads back as the energy picked.
+    QCOMPARE(bitsOf(text.toDouble()), bitsOf(energy));
+    QVERIFY(document.isModified());
+    QCOMPARE(document.undoStack()->index(), steps + 1);
+    QCOMPARE(document.undoStack()->undoText(), step);
+
+    document.undo();
+    QCOMPARE(field.data(Qt::EditRole).toString(), before);
+    QVERIFY(!document.isModified());
+    document.redo();
+    QCOMPARE(field.data(Qt::EditRole).toString(), text);
+    QVERIFY(document.isModified());
 }
 
 void TestSpeciesDocument::everyChangeOfTheUsersIsTold_data()

@@ -1,6 +1,7 @@
 #include "spectrum/spectrumchartview.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
+#include "tests/support/jcampfile.h"
 #include "widgets/cleantextedit.h"
 
 #include <QAbstractItemModelTester>
@@ -13,10 +14,15 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
+#include <QWheelEvent>
 
+#include <cmath>
+#include <limits>
+#include <map>
 #include <memory>
 
 namespace {
@@ -41,6 +47,28 @@ const QStringList typeLabelNames = {"label_8",  "label_9",       "label_10",
 QJsonObject pointsRecord(const QJsonArray& energies, const QJsonArray& intensities)
 {
     return {{"E", energies}, {"I", intensities}};
+}
+
+// The power of ten an axis title says its values are over, as in
+// "Intensity / 10⁻³ arb. unit"; 1 where it names none.
+double titlePower(const QAbstractAxis* axis)
+{
+    const QString digits = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+    const QString title = axis->titleText();
+    const qsizetype power = title.indexOf(QStringLiteral(" / 10"));
+    if (power < 0)
+        return 1;
+    int exponent = 0;
+    int sign = 1;
+    for (qsizetype i = power + 5; i < title.size(); ++i) {
+        if (title.at(i) == u'⁻')
+            sign = -1;
+        else if (digits.contains(title.at(i)))
+            exponent = 10 * exponent + int(digits.indexOf(title.at(i)));
+        else
+            break;
+    }
+    return std::pow(10.0, sign * exponent);
 }
 } // namespace
 
@@ -72,6 +100,8 @@ private slots:
     void windowOutOfSightWaitsUntilSeen_data();
     void windowOutOfSightWaitsUntilSeen();
     void userChangesAreTold();
+    void chartDrawsTheExtremesOfEveryPixelColumn_data();
+    void chartDrawsTheExtremesOfEveryPixelColumn();
 
 private:
     // Builds the window under test, from a record when one is given.
@@ -90,6 +120,16 @@ private:
     {
         return model->index(0, section).data(Qt::EditRole).toString();
     }
+    // What the chart shows, in the values its axis titles state.
+    QList<QPointF> drawn() const
+    {
+        QList<QPointF> values;
+        for (const QPointF& point : series->points())
+            values.append(QPointF(point.x() * titlePower(axisX), point.y() * titlePower(axisY)));
+        return values;
+    }
+    QPointF shownX() const { return QPointF(axisX->min(), axisX->max()) * titlePower(axisX); }
+    QPointF shownY() const { return QPointF(axisY->min(), axisY->max()) * titlePower(axisY); }
     void type(const char* fieldName, const QString& text);
     void chooseType(int index);
 
@@ -360,17 +400,30 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce_data()
     QTest::addColumn<QJsonObject>("record");
     QTest::addColumn<QList<QPointF>>("points");
     QTest::addColumn<QList<QPointF>>("sticks");
+    // The ranges of the line spectrum: the sticks inside the frame, 2 % of
+    // the energy range from it, and the baseline on the chart.
+    QTest::addColumn<QPointF>("xRange");
+    QTest::addColumn<QPointF>("yRange");
 
-    QTest::addRow("no points") << pointsRecord({}, {}) << QList<QPointF>() << QList<QPointF>();
+    // Without points the ranges stay as they were.
+    QTest::addRow("no points") << pointsRecord({}, {}) << QList<QPointF>() << QList<QPointF>()
+                               << QPointF(0, 1) << QPointF(0, 1);
+    // A single energy stands in the middle, 5 % of it from either edge.
     QTest::addRow("one point") << pointsRecord({10.5}, {3}) << QList<QPointF>{{10.5, 3}}
-                               << QList<QPointF>{{10.5, 3}};
+                               << QList<QPointF>{{10.5, 3}} << QPointF(9.975, 11.025)
+                               << QPointF(0, 3);
     // Text order is kept: the energies are not sorted.
     QTest::addRow("three unsorted points")
         << pointsRecord({2, 1, 3}, {5, 7, 6}) << QList<QPointF>{{2, 5}, {1, 7}, {3, 6}}
-        << QList<QPointF>{{2, 5}, {2, 0}, {1, 0}, {1, 7}, {1, 0}, {3, 0}, {3, 6}};
+        << QList<QPointF>{{2, 5}, {2, 0}, {1, 0}, {1, 7}, {1, 0}, {3, 0}, {3, 6}}
+        << QPointF(0.96, 3.04) << QPointF(0, 7);
     QTest::addRow("negative intensity")
         << pointsRecord({1, 2}, {-4, 8}) << QList<QPointF>{{1, -4}, {2, 8}}
-        << QList<QPointF>{{1, -4}, {1, 0}, {2, 0}, {2, 8}};
+        << QList<QPointF>{{1, -4}, {1, 0}, {2, 0}, {2, 8}} << QPointF(0.98, 2.02) << QPointF(-4, 8);
+    QTest::addRow("all below zero")
+        << pointsRecord({400, 500}, {-2e-3, -1e-3}) << QList<QPointF>{{400, -2e-3}, {500, -1e-3}}
+        << QList<QPointF>{{400, -2e-3}, {400, 0}, {500, 0}, {500, -1e-3}} << QPointF(398, 502)
+        << QPointF(-2e-3, 0);
 }
 
 void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
@@ -378,24 +431,13 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
     QFETCH(QJsonObject, record);
     QFETCH(QList<QPointF>, points);
     QFETCH(QList<QPointF>, sticks);
+    QFETCH(QPointF, xRange);
+    QFETCH(QPointF, yRange);
 
     makeWindow(&record);
-    const QPointF xRange(axisX->min(), axisX->max());
-    const QPointF yRange(axisY->min(), axisY->max());
-    QCOMPARE(series->points(), points);
-
-    auto* lineSpectrum = child<QCheckBox>("checkBoxLineSpectrum");
-    QTest::mouseClick(lineSpectrum, Qt::LeftButton);
-    QVERIFY(lineSpectrum->isChecked());
-    QCOMPARE(series->points(), sticks);
-    QCOMPARE(series->count(), points.isEmpty() ? 0 : 3 * points.size() - 2);
-    QVERIFY(model->index(0, SpectrumModel::LineSpectrumColumn).data().toBool());
-
-    if (points.isEmpty()) {
-        QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
-        QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
-    } else {
-        // The ranges span the points; the sticks' baseline does not widen them.
+    QCOMPARE(drawn(), points);
+    if (points.size() > 1) {
+        // A curve spans just its points.
         double minX = points.first().x(), maxX = minX, minY = points.first().y(), maxY = minY;
         for (const QPointF& point : points) {
             minX = std::min(minX, point.x());
@@ -403,14 +445,21 @@ void TestSpectrumWindow::lineSpectrumRedrawsAtOnce()
             minY = std::min(minY, point.y());
             maxY = std::max(maxY, point.y());
         }
-        QCOMPARE(axisX->min(), minX);
-        QCOMPARE(axisX->max(), maxX);
-        QCOMPARE(axisY->min(), minY);
-        QCOMPARE(axisY->max(), maxY);
+        QCOMPARE(shownX(), QPointF(minX, maxX));
+        QCOMPARE(shownY(), QPointF(minY, maxY));
     }
 
+    auto* lineSpectrum = child<QCheckBox>("checkBoxLineSpectrum");
     QTest::mouseClick(lineSpectrum, Qt::LeftButton);
-    QCOMPARE(series->points(), points);
+    QVERIFY(lineSpectrum->isChecked());
+    QCOMPARE(drawn(), sticks);
+    QCOMPARE(series->count(), points.isEmpty() ? 0 : 3 * points.size() - 2);
+    QVERIFY(model->index(0, SpectrumModel::LineSpectrumColumn).data().toBool());
+    QCOMPARE(shownX(), xRange);
+    QCOMPARE(shownY(), yRange);
+
+    QTest::mouseClick(lineSpectrum, Qt::LeftButton);
+    QCOMPARE(drawn(), points);
     QVERIFY(!window->toJson().value("LineSpectrum").toBool());
 }
 
@@ -451,9 +500,9 @@ void TestSpectrumWindow::editedTextRedrawsWhenTheModelSignals()
 {
     pointEditor->setPlainText("1 2\n3 4");
     QCOMPARE(series->count(), 0);
-    QTRY_COMPARE(series->points(), (QList<QPointF>{{1, 2}, {3, 4}}));
-    QCOMPARE(axisX->max(), 3.0);
-    QCOMPARE(axisY->min(), 2.0);
+    QTRY_COMPARE(drawn(), (QList<QPointF>{{1, 2}, {3, 4}}));
+    QCOMPARE(shownX().y(), 3.0);
+    QCOMPARE(shownY().x(), 2.0);
 }
 
 void TestSpectrumWindow::redrawReplacesTheEarlierDrawing_data()
@@ -476,15 +525,17 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("shownText");
     QTest::addColumn<QList<QPointF>>("shownPoints");
+    QTest::addColumn<QPointF>("xRange");
     const QString loaded = "1; 10\n5; 30\n9; 20";
     const QList<QPointF> loadedPoints{{1, 10}, {5, 30}, {9, 20}};
-    QTest::addRow("shown") << "" << loaded << loadedPoints;
+    QTest::addRow("shown") << "" << loaded << loadedPoints << QPointF(1, 9);
     // The empty editor is not the spectrum's text.
-    QTest::addRow("the model signals") << "signal" << loaded << loadedPoints;
-    QTest::addRow("comma to dot") << "comma" << loaded << loadedPoints;
-    // Text put into the editor replaces what was held back.
+    QTest::addRow("the model signals") << "signal" << loaded << loadedPoints << QPointF(1, 9);
+    QTest::addRow("comma to dot") << "comma" << loaded << loadedPoints << QPointF(1, 9);
+    // Text put into the editor replaces what was held back; its single
+    // energy stands in the middle of the chart.
     QTest::addRow("text set in the editor") << "set"
-                                            << "2 4" << QList<QPointF>{{2, 4}};
+                                            << "2 4" << QList<QPointF>{{2, 4}} << QPointF(1.9, 2.1);
 }
 
 // A window built in a shown one but out of sight, as a tab behind the one in
@@ -495,6 +546,7 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
     QFETCH(QString, action);
     QFETCH(QString, shownText);
     QFETCH(QList<QPointF>, shownPoints);
+    QFETCH(QPointF, xRange);
 
     delete window;
     window = nullptr;
@@ -519,11 +571,10 @@ void TestSpectrumWindow::windowOutOfSightWaitsUntilSeen()
     const QSignalSpy edited(window, &SpectrumWindow::fieldEdited);
 
     window->show();
-    QTRY_COMPARE(series->points(), shownPoints);
+    QTRY_COMPARE(drawn(), shownPoints);
     QCOMPARE(pointEditor->toPlainText(), shownText);
     QCOMPARE(model->getXYVectors(), shownPoints);
-    QCOMPARE(QPointF(axisX->min(), axisX->max()),
-             QPointF(shownPoints.first().x(), shownPoints.last().x()));
+    QCOMPARE(shownX(), xRange);
     QCOMPARE(typed.count(), 0);
     QCOMPARE(edited.count(), 0);
 }
@@ -539,13 +590,13 @@ void TestSpectrumWindow::redrawReplacesTheEarlierDrawing()
 
     const QJsonObject record = pointsRecord({1, 5, 9}, {10, 30, 20});
     makeWindow(&record);
-    QCOMPARE(series->points(), (QList<QPointF>{{1, 10}, {5, 30}, {9, 20}}));
+    QCOMPARE(drawn(), (QList<QPointF>{{1, 10}, {5, 30}, {9, 20}}));
 
     pointEditor->setPlainText(text);
     model->emitSpectrumDataChanged();
-    QCOMPARE(series->points(), points);
-    QCOMPARE(QPointF(axisX->min(), axisX->max()), xRange);
-    QCOMPARE(QPointF(axisY->min(), axisY->max()), yRange);
+    QCOMPARE(drawn(), points);
+    QCOMPARE(shownX(), xRange);
+    QCOMPARE(shownY(), yRange);
 }
 
 // The user's changes are told once the window is built, each by its own
@@ -588,6 +639,161 @@ void TestSpectrumWindow::userChangesAreTold()
     QCOMPARE(types.count(), 1);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(edited.count(), 1);
+}
+
+namespace {
+QJsonObject recordOf(const QList<QPointF>& points, bool lineSpectrum)
+{
+    QJsonArray energies;
+    QJsonArray intensities;
+    for (const QPointF& point : points) {
+        energies.append(point.x());
+        intensities.append(point.y());
+    }
+    return {{"E", energies}, {"I", intensities}, {"LineSpectrum", lineSpectrum}};
+}
+
+// A photoelectron band on a noisy baseline, energies ascending in uneven steps.
+QList<QPointF> noisyBand(int count)
+{
+    QRandomGenerator random(21);
+    QList<QPointF> points;
+    for (int i = 0; i < count; ++i) {
+        const double x = 9 + (i + 0.8 * random.generateDouble()) * 4.0 / count;
+        points.append(
+            {x, 800 * std::exp(-(x - 11) * (x - 11) / 0.3) + 60 * (random.generateDouble() - 0.5)});
+    }
+    return points;
+}
+
+QList<QPointF> randomSticks(int count)
+{
+    QRandomGenerator random(5);
+    QList<QPointF> points;
+    double energy = 12;
+    for (int i = 0; i < count; ++i) {
+        energy += 0.0001 + 0.0004 * random.generateDouble();
+        points.append({energy, 1000 * random.generateDouble()});
+    }
+    return points;
+}
+
+// Indene's infrared spectrum, in eV from its wavenumbers.
+QList<QPointF> indene()
+{
+    const JcampFile::Points read = JcampFile::readXyTable(QStringLiteral(FIXTURES "/xyinc1.jdx"));
+    QList<QPointF> points;
+    for (qsizetype i = 0; i < read.x.size(); ++i)
+        points.append({read.x[i] * 1.23984198e-4, read.y[i]});
+    return points;
+}
+
+// The line a chart draws for the points: the sticks of a line spectrum up
+// from the baseline, joined along it.
+QList<QPointF> drawnLine(const QList<QPointF>& points, bool lineSpectrum)
+{
+    if (!lineSpectrum)
+        return points;
+    QList<QPointF> line;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            line << QPointF(points.at(i - 1).x(), 0) << QPointF(points.at(i).x(), 0);
+        line << points.at(i);
+    }
+    return line;
+}
+
+// The lowest and highest value of each pixel column wholly inside the plot.
+std::map<int, std::pair<double, double>> columnExtremes(const QList<QPointF>& points,
+                                                        const QRectF& area, double low, double high)
+{
+    std::map<int, std::pair<double, double>> extremes;
+    for (const QPointF& point : points) {
+        const int column =
+            int(std::floor(area.left() + (point.x() - low) / (high - low) * area.width()));
+        if (column < std::ceil(area.left()) || column >= std::floor(area.right()))
+            continue;
+        auto [at, added] = extremes.try_emplace(column, point.y(), point.y());
+        at->second = {std::min(at->second.first, point.y()),
+                      std::max(at->second.second, point.y())};
+    }
+    return extremes;
+}
+} // namespace
+
+void TestSpectrumWindow::chartDrawsTheExtremesOfEveryPixelColumn_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<bool>("lineSpectrum");
+
+    QTest::addRow("noisy band, 50,000 points") << noisyBand(50000) << false;
+    QTest::addRow("indene, 3,601 points") << indene() << false;
+    QTest::addRow("20,000 sticks") << randomSticks(20000) << true;
+}
+
+// Many points are drawn as the extremes of each pixel column, which look as
+// all of them would; zoomed to fewer, every point in view is drawn.
+void TestSpectrumWindow::chartDrawsTheExtremesOfEveryPixelColumn()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(bool, lineSpectrum);
+
+    const QJsonObject record = recordOf(points, lineSpectrum);
+    makeWindow(&record);
+    parent->resize(window->size());
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    auto* view = child<SpectrumChartView>("chartSpectrum");
+    const QList<QPointF> line = drawnLine(points, lineSpectrum);
+
+    auto checkColumns = [&] {
+        const QRectF area = view->chart()->plotArea();
+        const auto real = columnExtremes(line, area, shownX().x(), shownX().y());
+        const auto shown = columnExtremes(drawn(), area, shownX().x(), shownX().y());
+        QCOMPARE(shown.size(), real.size());
+        const double tolerance = 1e-12 * (shownY().y() - shownY().x());
+        for (const auto& [column, extremes] : real) {
+            const auto drawnExtremes = shown.at(column);
+            QVERIFY2(std::abs(drawnExtremes.first - extremes.first) <= tolerance &&
+                         std::abs(drawnExtremes.second - extremes.second) <= tolerance,
+                     qPrintable(QString::number(column)));
+        }
+        // Four points a column at the most, and the neighbour beyond each end.
+        QVERIFY(series->count() <= 4 * int(std::ceil(area.width())) + 2 * 4 + 2);
+    };
+    QVERIFY(series->count() < line.size());
+    checkColumns();
+    const double wide = view->chart()->plotArea().width();
+    window->resize(window->minimumSizeHint().width(), window->height());
+    QTRY_VERIFY(view->chart()->plotArea().width() < wide - 100);
+    checkColumns();
+
+    // Zoomed about the middle to fewer than 1,000 points.
+    const int notches = int(std::ceil(std::log(1000.0 / line.size()) / std::log(0.8)));
+    const QPointF middle = view->chart()->plotArea().center();
+    QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), QPoint(),
+                      QPoint(0, 120 * notches), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    for (const QPointF& point : line) {
+        begin += point.x() < shownX().x();
+        end += point.x() <= shownX().y();
+    }
+    QVERIFY(end - begin < 1000);
+    // Every point in view and the neighbour beyond each end, and besides
+    // them only points in the pixels the frame cuts through.
+    const QList<QPointF> shown = drawn();
+    const double pixel = (shownX().y() - shownX().x()) / view->chart()->plotArea().width();
+    qsizetype first = begin;
+    while (first > 0 && line.mid(first, shown.size()) != shown)
+        --first;
+    QCOMPARE(line.mid(first, shown.size()), shown);
+    QVERIFY(first < begin && first + shown.size() > end);
+    if (first + 1 < begin)
+        QVERIFY(line.at(first + 1).x() >= shownX().x() - pixel);
+    if (first + shown.size() - 1 > end)
+        QVERIFY(line.at(first + shown.size() - 2).x() <= shownX().y() + pixel);
 }
 
 QTEST_MAIN(TestSpectrumWindow)

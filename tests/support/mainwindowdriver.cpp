@@ -1,5 +1,6 @@
 #include "tests/support/mainwindowdriver.h"
 
+#include "document/speciesdocument.h"
 #include "species/speciesmodel.h"
 #include "spectrum/spectrumwindow.h"
 #include "widgets/cleantextedit.h"
@@ -8,15 +9,30 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace MainWindowDriver {
+namespace {
+// Far longer than any test's save takes.
+constexpr int saveWaitMs = 60000;
+} // namespace
 
 void trigger(QWidget* window, const char* action)
 {
     auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
     QVERIFY2(found, action);
     found->trigger();
+    waitForSave(window);
+}
+
+void waitForSave(const QWidget* window)
+{
+    auto* document = window->findChild<SpeciesDocument*>();
+    if (!document || !document->isSaving())
+        return;
+    QSignalSpy finished(document, &SpeciesDocument::saveFinished);
+    QVERIFY2(finished.wait(saveWaitMs), "the save did not finish");
 }
 
 QList<SpectrumWindow*> spectrumWindows(const QWidget* window)
@@ -26,8 +42,11 @@ QList<SpectrumWindow*> spectrumWindows(const QWidget* window)
     QList<SpectrumWindow*> windows;
     const QList<QMdiSubWindow*> subWindows =
         window->findChild<QMdiArea*>()->subWindowList(QMdiArea::CreationOrder);
-    for (const QMdiSubWindow* subWindow : subWindows)
-        windows.append(qobject_cast<SpectrumWindow*>(subWindow->widget()));
+    // The comparison's tab is no spectrum.
+    for (const QMdiSubWindow* subWindow : subWindows) {
+        if (auto* spectrum = qobject_cast<SpectrumWindow*>(subWindow->widget()))
+            windows.append(spectrum);
+    }
     return windows;
 }
 

@@ -12,9 +12,14 @@ class SpectrumWindow;
 // object names of the window's actions and widgets are relied on.
 namespace MainWindowDriver {
 
+// A save it starts runs on in the background; it returns once the save is
+// over and its outcome shown, so that what follows sees it.
 void trigger(QWidget* window, const char* action);
 
-// In creation order.
+// Returns once the window's save running in the background, if any, is over.
+void waitForSave(const QWidget* window);
+
+// In creation order; tabs that are no spectrum are left out.
 QList<SpectrumWindow*> spectrumWindows(const QWidget* window);
 
 // The title for a file name ("(untitled)" for none), with the modified mark
