@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <functional>
 #include <utility>
 
 // What the worker hands back.
@@ -105,18 +106,17 @@ void RecoveryKeeper::write()
     }
 
     // As a save writes it, points typed and not yet taken up too (without
-    // taking them up, which would cut the typing's undo step short).
-    // Composed here, where the document lives; the JSON it gives shares its
-    // data with the document's, and is only read by the worker.
-    const QJsonObject snapshot = document->compose();
+    // taking them up, which would cut the typing's undo step short). Taken
+    // here, where the document lives, and composed by the worker.
+    const std::function<QJsonObject()> composed = document->composer();
     const QJsonObject metadata = RecoveryCopy::metadata(
         document->path(), QDateTime::currentDateTimeUtc(), document->spectrumCount());
 
     outcome = std::make_shared<Outcome>();
-    worker = QThread::create([result = outcome, snapshot, metadata, first = !copyOnDisk,
+    worker = QThread::create([result = outcome, composed, metadata, first = !copyOnDisk,
                               copyFile = copy.filePath(), metadataFile = copy.metadataPath()] {
         // The one writer: a failure keeps the copy before.
-        if (!JsonFileWriter::write(copyFile, QJsonDocument(snapshot), QJsonDocument::Indented,
+        if (!JsonFileWriter::write(copyFile, QJsonDocument(composed()), QJsonDocument::Indented,
                                    &result->reason))
             return;
         if (!JsonFileWriter::write(metadataFile, QJsonDocument(metadata), QJsonDocument::Indented,

@@ -511,6 +511,11 @@ QJsonObject SpeciesDocument::compose() const
     return compose(snapshot());
 }
 
+std::function<QJsonObject()> SpeciesDocument::composer() const
+{
+    return [taken = snapshot()] { return compose(taken); };
+}
+
 SpeciesDocument::Snapshot SpeciesDocument::snapshot() const
 {
     Snapshot taken;

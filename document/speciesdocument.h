@@ -151,6 +151,10 @@ public:
     void adoptPath(const QString& path);
     // The document as a save writes it.
     QJsonObject compose() const;
+    // The same, taken as the document stands now, cheaply, and composed
+    // when called, on any thread: a large document is built away from the
+    // window.
+    std::function<QJsonObject()> composer() const;
     CompendiumChecker check() const;
 
     // Why a species document or a spectrum record would not be taken;
