@@ -1,6 +1,7 @@
 #include "app/editorcommandline.h"
 #include "app/interfacescale.h"
 #include "app/mainwindow.h"
+#include "document/recoverykeeper.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -31,7 +32,11 @@ int main(int argc, char* argv[])
     commandLine.process(QCoreApplication::arguments());
 
     MainWindow window;
+    window.keepRecoveryCopies(RecoveryKeeper::defaultFolder());
     window.show();
+    // Over the shown window, before the file on the command line: the work
+    // an ended editor left comes first.
+    QMetaObject::invokeMethod(&window, &MainWindow::offerRecoveryCopies, Qt::QueuedConnection);
     commandLine.startIn(&window);
     return app.exec();
 }

@@ -29,6 +29,8 @@ class QLabel;
 class QMdiSubWindow;
 class QNetworkAccessManager;
 class QNetworkReply;
+class RecoveryCopy;
+class RecoveryKeeper;
 class ShortcutsDialog;
 class SpeciesModel;
 class SpectrumComparison;
@@ -79,6 +81,16 @@ public:
                                   std::chrono::milliseconds whole);
 
     SpeciesDocument* document() const { return openDocument; }
+
+    // Recovery copies (mainwindow_recovery.cpp). From now on a copy of the
+    // document's changes not saved is kept in folder, the program's own
+    // choice: a window made without it keeps none.
+    void keepRecoveryCopies(const QString& folder);
+    // Null until keepRecoveryCopies().
+    RecoveryKeeper* recoveryKeeper() const { return recovery; }
+    // Asks about each copy in the folder left by an editor that ended
+    // without removing it: Recover, Discard or Later.
+    void offerRecoveryCopies();
 
 public slots:
     void setModified();
@@ -257,6 +269,11 @@ private:
     // Stepping through a folder's species files (mainwindow_folder.cpp).
     bool navigateSpeciesFiles(const QString& path, int step);
 
+    // Opens the copy in place of the document, its changes not saved, as the
+    // file it belongs to; the copy stays as it is when the user keeps the
+    // document or the copy does not open.
+    void recoverCopy(const RecoveryCopy& copy);
+
     Ui::MainWindow* ui;
     QNetworkAccessManager* networkManager;
     // The one download whose picture is awaited; null when none is.
@@ -289,6 +306,7 @@ private:
     QDialog* quickGuide = nullptr;
     QPointer<ShortcutsDialog> shortcutsDialog;
     RecentFiles recentFiles;
+    RecoveryKeeper* recovery = nullptr;
 };
 
 #endif // MAINWINDOW_H

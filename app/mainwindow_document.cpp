@@ -6,6 +6,7 @@
 
 #include "app/loadprogress.h"
 
+#include "document/recoverykeeper.h"
 #include "species/fileidentity.h"
 #include "species/speciesfile.h"
 #include "species/speciesmodel.h"
@@ -103,7 +104,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A save still running is waited for (in the prompt): the window closes
     // once the file is whole, or asks about what the save did not write.
-    event->setAccepted(promptToSaveChanges());
+    const bool closing = promptToSaveChanges();
+    event->setAccepted(closing);
+    // Saved, or dropped at the user's word: no copy is left to recover.
+    if (closing && recovery)
+        recovery->discard();
 }
 
 bool MainWindow::promptToSaveChanges()

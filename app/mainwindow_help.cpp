@@ -4,12 +4,12 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "document/recoverykeeper.h"
 #include "widgets/shortcutsdialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -47,9 +47,7 @@ void MainWindow::showKeyboardShortcuts()
 
 void MainWindow::showAbout()
 {
-    const QString recoveryFolder =
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-        QStringLiteral("/recovery");
+    const QString recoveryFolder = RecoveryKeeper::defaultFolder();
     const QString text =
         tr("<h3>QUORVEL Entry Edit %1</h3>"
            "<p>Edits the species files of a compendium of photoelectron and photoion "

@@ -14,8 +14,9 @@ function(quorvel_add_library name)
     quorvel_set_warnings(${name})
 endfunction()
 
-# One QtTest program run by ctest, headless and with its own settings folder,
-# so no test ever reads or writes the user's configuration.
+# One QtTest program run by ctest, headless and with its own settings and
+# data folders, so no test ever reads or writes the user's configuration or
+# recovery copies.
 function(quorvel_add_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -24,6 +25,6 @@ function(quorvel_add_qtest name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name}"
         ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORMTHEME=unset:;QT_SCALE_FACTOR=unset:")
 endfunction()

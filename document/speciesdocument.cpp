@@ -192,6 +192,7 @@ void SpeciesDocument::noteEdit()
     noteChange();
     fieldsEdited = true;
     updateModified();
+    emit changed();
 }
 
 void SpeciesDocument::noteChange()
@@ -481,6 +482,13 @@ void SpeciesDocument::clear()
     setModified(false);
 }
 
+void SpeciesDocument::adoptPath(const QString& path)
+{
+    setPath(path);
+    watched->watch(path.isEmpty() ? FileIdentity() : FileIdentity::ofContent(path));
+    setModified(true);
+}
+
 void SpeciesDocument::removeAllSpectra()
 {
     // Told also when there are none, so that whatever shows the spectra
@@ -501,6 +509,11 @@ void SpeciesDocument::removeAllSpectra()
 QJsonObject SpeciesDocument::compose() const
 {
     return compose(snapshot());
+}
+
+std::function<QJsonObject()> SpeciesDocument::composer() const
+{
+    return [taken = snapshot()] { return compose(taken); };
 }
 
 SpeciesDocument::Snapshot SpeciesDocument::snapshot() const
@@ -549,6 +562,7 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
         noteChange();
         typing.insert(id);
         updateModified();
+        emit changed();
     });
     connect(model, &SpectrumModel::pointTextReplaced, this,
             [this, id](const QString& oldText, const QString& newText, const QString& step) {
@@ -590,6 +604,7 @@ void SpeciesDocument::attach(SpectrumWindow* spectrum, quint64 id)
         }
         typing.remove(id);
         updateModified();
+        emit changed();
     });
 }
 
@@ -678,6 +693,7 @@ void SpeciesDocument::push(std::unique_ptr<DocumentStep> step)
     noteChange();
     history->push(std::move(step));
     updateModified();
+    emit changed();
 }
 
 void SpeciesDocument::takeUpTyping()
@@ -691,15 +707,21 @@ void SpeciesDocument::takeUpTyping()
 void SpeciesDocument::undo()
 {
     takeUpTyping();
+    if (!history->stack()->canUndo())
+        return;
     noteChange();
     history->stack()->undo();
     updateModified();
+    emit changed();
 }
 
 void SpeciesDocument::redo()
 {
     takeUpTyping();
+    if (!history->stack()->canRedo())
+        return;
     noteChange();
     history->stack()->redo();
     updateModified();
+    emit changed();
 }

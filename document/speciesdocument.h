@@ -144,8 +144,17 @@ public:
     bool isSaving() const { return runningSave != nullptr; }
     // Empties the document: no path, no spectra, no steps, not modified.
     void clear();
+    // The document as it stands becomes the file at path without being read
+    // from it, as a recovered copy takes the place of the file it was made
+    // of: modified, so that Save writes it there, and asking before it
+    // writes over what the file holds now. An empty path makes it untitled.
+    void adoptPath(const QString& path);
     // The document as a save writes it.
     QJsonObject compose() const;
+    // The same, taken as the document stands now, cheaply, and composed
+    // when called, on any thread: a large document is built away from the
+    // window.
+    std::function<QJsonObject()> composer() const;
     CompendiumChecker check() const;
 
     // Why a species document or a spectrum record would not be taken;
@@ -180,6 +189,10 @@ public:
 signals:
     void pathChanged(const QString& path);
     void modifiedChanged(bool modified);
+    // A change of the user's: a step done, undone or redone, a field edited,
+    // points typed, a spectrum closed. An open, a save and a clear tell
+    // pathChanged and modifiedChanged instead.
+    void changed();
     void spectrumInserted(int index, SpectrumWindow* spectrum);
     // The spectrum is deleted once this returns, unless a view deleted it.
     void spectrumAboutToBeRemoved(int index, SpectrumWindow* spectrum);

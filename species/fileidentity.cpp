@@ -92,6 +92,22 @@ FileIdentity FileIdentity::ofPath(const QString& path)
                         nanoseconds(status.st_ctim));
 }
 
+FileIdentity FileIdentity::ofContent(const QString& path)
+{
+    // Looked at first, as recheck() does: opening a FIFO would wait.
+    if (ofPath(path).isNull())
+        return FileIdentity();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileIdentity();
+    FileIdentity identity = ofOpenFile(file, path);
+    const std::optional<quint64> bytesHash = hashRest(file);
+    if (identity.isNull() || !bytesHash)
+        return FileIdentity();
+    identity.hash = *bytesHash;
+    return identity;
+}
+
 FileIdentity::Change FileIdentity::recheck()
 {
     const FileIdentity now = ofPath(filePath);

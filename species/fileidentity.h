@@ -54,6 +54,10 @@ public:
     // The file at path, followed through links, as the system has it now;
     // null when no regular file is there.
     static FileIdentity ofPath(const QString& path);
+    // The file at path as it is now, its bytes read for the hash: a file
+    // this program takes over without having read or written it. Null when
+    // no regular file is there or its bytes cannot all be read.
+    static FileIdentity ofContent(const QString& path);
 
     void setHash(quint64 bytesHash) { hash = bytesHash; }
 

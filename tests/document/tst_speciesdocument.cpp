@@ -1,6 +1,8 @@
 #include "document/speciesdocument.h"
 #include "document/undohistory.h"
+#include "species/fileidentity.h"
 #include "species/speciesmodel.h"
+#include "species/watchedfile.h"
 #include "spectrum/spectrummodel.h"
 #include "spectrum/spectrumwindow.h"
 #include "tests/support/compactspecies.h"
@@ -15,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaMethod>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +159,10 @@ private slots:
     void historyDropsOldestSteps();
     void pickedEnergySetsAField_data();
     void pickedEnergySetsAField();
+    void everyChangeOfTheUsersIsTold_data();
+    void everyChangeOfTheUsersIsTold();
+    void adoptedPathIsSavedToAndWatched_data();
+    void adoptedPathIsSavedToAndWatched();
 
 private:
     QString file(const QString& name) const { return folder->filePath(name); }
@@ -759,6 +766,110 @@ void TestSpeciesDocument::pickedEnergySetsAField()
     document.redo();
     QCOMPARE(field.data(Qt::EditRole).toString(), text);
     QVERIFY(document.isModified());
+}
+
+void TestSpeciesDocument::everyChangeOfTheUsersIsTold_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("told");
+
+    QTest::addRow("a step") << "step" << true;
+    QTest::addRow("a field") << "field" << true;
+    QTest::addRow("points typed") << "type" << true;
+    QTest::addRow("an undo") << "undo" << true;
+    QTest::addRow("a redo") << "redo" << true;
+    QTest::addRow("an undo of nothing") << "undo nothing" << false;
+    QTest::addRow("a save") << "save" << false;
+    QTest::addRow("a clear") << "clear" << false;
+    QTest::addRow("an open") << "open" << false;
+    QTest::addRow("marked saved") << "saved" << false;
+}
+
+void TestSpeciesDocument::everyChangeOfTheUsersIsTold()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, told);
+
+    SpeciesDocument document;
+    QVERIFY(opened(&document, "C6H6.json", json(threeSpectra())));
+    if (action == "undo" || action == "redo") {
+        QVERIFY(document.addSpectrum(nullptr, "New Spectrum"));
+        if (action == "redo")
+            document.undo();
+    } else if (action == "save" || action == "saved") {
+        QVERIFY(document.addSpectrum(nullptr, "New Spectrum"));
+    }
+    QSignalSpy changes(&document, &SpeciesDocument::changed);
+
+    if (action == "step") {
+        QVERIFY(document.addSpectrum(nullptr, "New Spectrum"));
+    } else if (action == "field") {
+        document.species()->setData(document.species()->index(0, SpeciesModel::NameColumn),
+                                    QStringLiteral("Benzene-d6"));
+    } else if (action == "type") {
+        auto* points = document.spectrumAt(0)->findChild<QPlainTextEdit*>("textEditSpect");
+        QVERIFY(points);
+        points->appendPlainText("9.5 1");
+    } else if (action == "undo" || action == "undo nothing") {
+        document.undo();
+    } else if (action == "redo") {
+        document.redo();
+    } else if (action == "save") {
+        QVERIFY(document.save(file("saved.json")).saved);
+    } else if (action == "clear") {
+        document.clear();
+    } else if (action == "open") {
+        QVERIFY(opened(&document, "C2H6.json", speciesFile(R"({"Name":"Ethane"})")));
+    } else {
+        QCOMPARE(action, "saved");
+        document.setModified(false);
+    }
+    QCOMPARE(changes.isEmpty(), !told);
+}
+
+void TestSpeciesDocument::adoptedPathIsSavedToAndWatched_data()
+{
+    QTest::addColumn<QString>("original");
+
+    QTest::addRow("a file") << "file";
+    QTest::addRow("a file gone since") << "missing";
+    QTest::addRow("untitled") << "untitled";
+}
+
+void TestSpeciesDocument::adoptedPathIsSavedToAndWatched()
+{
+    QFETCH(QString, original);
+    const QString path = original == "untitled" ? QString() : file("C6H6.json");
+    const QByteArray onDisk = speciesFile(R"({"Name":"Benzene, as saved before"})");
+    if (original == "file")
+        QVERIFY(TestFiles::write(path, onDisk));
+
+    SpeciesDocument document;
+    QVERIFY(opened(&document, "copy.json", json(threeSpectra())));
+    const QJsonObject composed = document.compose();
+    QSignalSpy paths(&document, &SpeciesDocument::pathChanged);
+    document.adoptPath(path);
+
+    QCOMPARE(document.path(), path);
+    QCOMPARE(paths.size(), 1);
+    QVERIFY(document.isModified());
+    QCOMPARE(document.compose(), composed);
+    QCOMPARE(document.undoStack()->count(), 0);
+    if (original == "file") {
+        // Save asks before it writes over a change made from here on, and
+        // over nothing it took over.
+        QVERIFY(TestFiles::touch(path));
+        QCOMPARE(document.watchedFile()->recheck(path), FileIdentity::Unchanged);
+        QVERIFY(TestFiles::replace(path, onDisk + ' '));
+        QCOMPARE(document.watchedFile()->recheck(path), FileIdentity::Changed);
+    } else {
+        QCOMPARE(document.watchedFile()->path(), QString());
+    }
+    if (path.isEmpty())
+        return;
+    QVERIFY(document.save(path).saved);
+    QCOMPARE(readJson(path), composed);
+    QVERIFY(!document.isModified());
 }
 
 QTEST_MAIN(TestSpeciesDocument)

@@ -104,9 +104,10 @@ void TestFileIdentity::recheck_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("expected");
 
-    // Known from the read of the file, from a save that replaced it, and from
-    // one that wrote it in place (it has a second name).
-    for (const char* known : {"read", "saved", "saved in place"}) {
+    // Known from the read of the file, from a save that replaced it, from one
+    // that wrote it in place (it has a second name), and from a look at a
+    // file taken over unread.
+    for (const char* known : {"read", "saved", "saved in place", "taken over"}) {
         QTest::addRow("%s, untouched", known) << known << "none" << int(FileIdentity::Unchanged);
         QTest::addRow("%s, touched", known) << known << "touched" << int(FileIdentity::Unchanged);
         QTest::addRow("%s, saved unchanged by an editor", known)
@@ -134,6 +135,8 @@ void TestFileIdentity::recheck()
     FileIdentity identity;
     if (known == "read") {
         SpeciesFile::readDocument(path, nullptr, nullptr, &identity);
+    } else if (known == "taken over") {
+        identity = FileIdentity::ofContent(path);
     } else {
         if (known == "saved in place")
             QCOMPARE(link(QFile::encodeName(path).constData(),
