@@ -46,10 +46,17 @@ CompendiumDock::CompendiumDock(QWidget* parent)
     view->header()->setSectionResizeMode(QHeaderView::Interactive);
     layout->addWidget(view);
 
+    auto* bottom = new QHBoxLayout;
     progress = new QLabel(content);
     progress->setObjectName(QStringLiteral("compendiumProgress"));
-    layout->addWidget(progress);
+    auto* databaseButton = new QPushButton(tr("Create database from the shown files"), content);
+    databaseButton->setObjectName(QStringLiteral("compendiumDatabaseButton"));
+    bottom->addWidget(progress, 1);
+    bottom->addWidget(databaseButton);
+    layout->addLayout(bottom);
     setWidget(content);
+    connect(databaseButton, &QPushButton::clicked, this,
+            [this] { emit databaseRequested(shownFiles()); });
 
     connect(filterEdit, &QLineEdit::textChanged, filtered, &CompendiumFilter::setFilterText);
     connect(folderButton, &QPushButton::clicked, this, &CompendiumDock::pickFolder);
@@ -58,6 +65,14 @@ CompendiumDock::CompendiumDock(QWidget* parent)
         emit openRequested(index.data(CompendiumModel::PathRole).toString());
     });
     connect(compendium, &CompendiumModel::progressChanged, this, &CompendiumDock::showProgress);
+}
+
+QStringList CompendiumDock::shownFiles() const
+{
+    QStringList files;
+    for (int row = 0; row < filtered->rowCount(); ++row)
+        files.append(filtered->index(row, 0).data(CompendiumModel::PathRole).toString());
+    return files;
 }
 
 void CompendiumDock::followFile(const QString& path)

@@ -3,6 +3,7 @@
 
 #include <QDockWidget>
 #include <QString>
+#include <QStringList>
 
 class CompendiumFilter;
 class CompendiumModel;
@@ -27,9 +28,13 @@ public:
 
     CompendiumModel* model() const { return compendium; }
     CompendiumFilter* filter() const { return filtered; }
+    // The files of the rows shown, filtered and in their shown order.
+    QStringList shownFiles() const;
 
 signals:
     void openRequested(const QString& path);
+    // The user asked for a database of the files shown.
+    void databaseRequested(const QStringList& files);
 
 protected:
     void showEvent(QShowEvent* event) override;

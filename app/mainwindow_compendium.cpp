@@ -47,4 +47,6 @@ void MainWindow::setupCompendiumDock()
     // Through Open, which asks about changes not saved first.
     connect(compendiumDock, &CompendiumDock::openRequested, this,
             [this](const QString& path) { loadSpeciesFile(path); });
+    connect(compendiumDock, &CompendiumDock::databaseRequested, this,
+            [this](const QStringList& files) { createSpeciesDatabase(files); });
 }

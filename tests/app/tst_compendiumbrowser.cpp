@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFont>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTreeView>
@@ -38,6 +40,7 @@ private slots:
     void keepsWhetherItIsShown();
     void followsTheFolder_data();
     void followsTheFolder();
+    void databaseOfTheShownFiles();
 
 private:
     void write(const QString& name, const QByteArray& bytes) const;
@@ -321,6 +324,27 @@ void TestCompendiumBrowser::followsTheFolder()
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(shown(CompendiumModel::NameColumn), names, 2000);
     }
+}
+
+// The button asks for a database of the rows shown: the filtered files, in
+// the order the view shows them.
+void TestCompendiumBrowser::databaseOfTheShownFiles()
+{
+    write(QStringLiteral("a1.json"), named("Argon"));
+    write(QStringLiteral("a2.json"), named("Benzene"));
+    write(QStringLiteral("a10.json"), named("Arsine"));
+    showFolder();
+    view->sortByColumn(CompendiumModel::NameColumn, Qt::DescendingOrder);
+    QTest::keyClicks(dock->findChild<QLineEdit*>(QStringLiteral("compendiumFilter")), "ar");
+    // The window's dialog would wait for the user; the request is what counts here.
+    QObject::disconnect(dock, &CompendiumDock::databaseRequested, fixture.window(), nullptr);
+    QSignalSpy requests(dock, &CompendiumDock::databaseRequested);
+
+    QTest::mouseClick(dock->findChild<QPushButton*>(QStringLiteral("compendiumDatabaseButton")),
+                      Qt::LeftButton);
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(requests.first().first().toStringList(),
+             QStringList({fixture.filePath("a10.json"), fixture.filePath("a1.json")}));
 }
 
 QTEST_MAIN(TestCompendiumBrowser)
