@@ -345,6 +345,9 @@ bool MainWindow::importSpectrumFile(const QString& path)
     record.insert(QStringLiteral("E"), energies);
     record.insert(QStringLiteral("I"), intensities);
     record.insert(QStringLiteral("LineSpectrum"), lineSpectrum);
+    // Dated today, as a new spectrum is and as the converter dates its own.
+    record.insert(QStringLiteral("CreatedDate"),
+                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     if (!acceptRefusal(SpeciesDocument::refusalOfSpectrum(record), fileName))
         return false;
 

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
@@ -150,6 +151,8 @@ void TestSpectrumExchange::importIsOneStep()
     const QJsonObject record = spectrum->toJson();
     QCOMPARE(record.value("Title").toString(), title);
     QCOMPARE(record.value("Uploader").toString(), uploader);
+    QCOMPARE(record.value("CreatedDate").toString(),
+             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QCOMPARE(record.value("FurtherComments").toString(),
              keep ? boxes.first().informativeText : QString());
 
