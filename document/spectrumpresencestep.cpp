@@ -35,7 +35,7 @@ qint64 sizeOf(const QJsonValue& value)
 SpectrumPresenceStep::SpectrumPresenceStep(quint64 spectrum, int index, bool added,
                                            QJsonObject record, QString text)
     : DocumentStep(std::move(text)), spectrum(spectrum), index(index), added(added),
-      record(std::move(record))
+      record(std::move(record)), recordBytes(sizeOf(this->record))
 {
 }
 
@@ -57,19 +57,22 @@ void SpectrumPresenceStep::redo(SpeciesDocument* document)
 
 qint64 SpectrumPresenceStep::size() const
 {
-    return sizeOf(record);
+    return recordBytes;
 }
 
 void SpectrumPresenceStep::take(SpeciesDocument* document)
 {
     // Its record as it is now: fields typed since it came also come back.
     const int at = document->indexOf(document->spectrumWithId(spectrum));
-    if (at >= 0)
+    if (at >= 0) {
         record = document->takeSpectrum(at);
+        recordBytes = sizeOf(record);
+    }
 }
 
 void SpectrumPresenceStep::put(SpeciesDocument* document)
 {
     document->putSpectrum(index, record, spectrum);
     record = QJsonObject();
+    recordBytes = sizeOf(record);
 }

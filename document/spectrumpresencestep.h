@@ -26,6 +26,9 @@ private:
     bool added;
     // Held only while the spectrum is out of the document.
     QJsonObject record;
+    // What record holds, counted once when it is taken: the history asks
+    // after every step, and a record may hold millions of points.
+    qint64 recordBytes;
 };
 
 #endif // SPECTRUMPRESENCESTEP_H
